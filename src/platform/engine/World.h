@@ -1,0 +1,214 @@
+#pragma once
+// The world: every scene object, the clock, the routines and timed invocations, the systems of the
+// other platform modules, and the frame loop. One world is current at a time (the latest one
+// created that is still alive); game code reaches it through World::Current().
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+inline constexpr int kPersistentScene = -1;
+
+// A platform module's share of the frame (physics, input, tweens, animation, rendering). Systems
+// are created on first use through World::System<T>() and run in the order they were created.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  // Step 2: one physics step of exactly `interval` seconds, then its contact callbacks.
+  virtual void PhysicsStep(float interval) {}
+  // Step 3: pointer and keyboard events.
+  virtual void Input() {}
+  // Step 6.
+  virtual void TweenUpdate() {}
+  // Step 7.
+  virtual void AnimationUpdate() {}
+  // Step 9 (only when there is a window).
+  virtual void Render() {}
+  // Called after objects were removed at the end of a frame.
+  virtual void AfterRemoval() {}
+};
+
+// A recipe that builds an object tree under `parent` and returns its root.
+using Template = std::function<GameObject&(World& world, Transform* parent)>;
+
+class World {
+ public:
+  World();
+  explicit World(std::unique_ptr<Clock> clock);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static World* CurrentOrNull();
+
+  TimeState& time() { return m_Time; }
+  const TimeState& time() const { return m_Time; }
+  void SetClock(std::unique_ptr<Clock> clock);
+
+  // One frame, in the order of the platform (see the body: it is the list of steps).
+  void Frame();
+  // Runs frames until `seconds` of real (clock) time have passed.
+  void RunFor(double seconds);
+  void RunFrames(int frames);
+
+  // Objects. A new object is active and belongs to the active scene (or its parent's).
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Marks an object or a component; it is removed at the end of the frame (or, with a delay, at
+  // the end of the frame in which that much game time has passed).
+  void Destroy(Object* target, float delaySeconds = 0.0f);
+  void Destroy(Object& target, float delaySeconds = 0.0f) { Destroy(&target, delaySeconds); }
+  // Keeps a root object (with its children) alive across scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Builds objects without lifecycle callbacks until the last scope ends; then the new trees get
+  // Awake and OnEnable in creation order, as if they had appeared at once.
+  class ConstructionScope {
+   public:
+    explicit ConstructionScope(World& world);
+    ~ConstructionScope();
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+   private:
+    World& m_World;
+  };
+  bool IsConstructing() const { return m_Constructing > 0; }
+
+  // Templates: build a tree from a recipe at a pose, under an optional parent.
+  GameObject& Instantiate(const Template& recipe, const Vector3& position = Vec3::zero,
+                          const Quaternion& rotation = kIdentity, Transform* parent = nullptr);
+  // By registered name; logs an error and returns nullptr when there is none.
+  GameObject* Instantiate(std::string_view templateName, const Vector3& position = Vec3::zero,
+                          const Quaternion& rotation = kIdentity, Transform* parent = nullptr);
+  static void RegisterTemplate(std::string name, Template recipe);
+  static const Template* FindTemplate(std::string_view name);
+
+  // Look-ups over the loaded scenes, in creation order; objects being destroyed are skipped.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : m_Components) {
+      if (!Findable(c, includeInactive)) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : m_Components) {
+      if (!Findable(c, includeInactive)) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  // First active object with the tag.
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // First active root object (or below) with that name.
+  GameObject* Find(std::string_view name) const;
+  // Root objects of the loaded scenes, in creation order (persistent ones included).
+  std::vector<GameObject*> RootObjects() const;
+  std::size_t ObjectCount() const { return m_Objects.size(); }
+
+  // Scenes: objects are grouped by scene id; the scene loader (prefs/scene module) drives these.
+  int activeScene() const { return m_ActiveScene; }
+  void SetActiveScene(int scene) { m_ActiveScene = scene; }
+  // Marks every root object of `scene` for removal.
+  void DestroyScene(int scene);
+
+  // Sends the paused (true) or resumed (false) notification to every live component.
+  void SendApplicationPause(bool paused);
+
+  // Systems of the platform modules.
+  template <class T>
+  T& System() {
+    for (auto& s : m_Systems) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    }
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    m_Systems.push_back(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (auto& s : m_Systems) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+  // Whether step 9 runs (a window is attached).
+  void SetRendering(bool on) { m_Rendering = on; }
+
+  // Routines and invocations (components call these through their own methods).
+  RoutineHandle StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopRoutines(const Component& owner);
+  void StopRoutines(const GameObject& object);
+  bool IsRunning(RoutineHandle handle) const;
+  std::size_t RoutineCount() const;
+  void Invoke(Component& target, std::string operation, float seconds);
+  void CancelInvoke(const Component& target, std::string_view operation = {});
+  bool IsInvoking(const Component& target, std::string_view operation) const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  struct RoutineEntry;
+  struct Invocation;
+  struct DelayedDestroy;
+
+  static bool Findable(const Component* c, bool includeInactive);
+  void AdvanceClock();
+  void RunPendingStarts();
+  void RunPhysicsTicks();
+  void TickAll(void (Component::*tick)());
+  void ResumeRoutines(bool endOfFrame);
+  void RunDueInvocations();
+  void RunDelayedDestroys();
+  void RemoveDestroyed();
+  void EnsureStarted(Component& c);
+
+  // Lifecycle.
+  void OnComponentAttached(Component& c);
+  void RefreshActivation(GameObject& root);
+  void SetComponentEnabled(Component& c, bool enabled);
+  void GoLive(Component& c);
+  void StopLive(Component& c);
+  void MarkDestroyed(GameObject& go);
+  void MarkDestroyed(Component& c);
+  void RemoveObject(GameObject& go);
+  void EndConstruction();
+
+  std::unique_ptr<Clock> m_Clock;
+  TimeState m_Time;
+  std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order
+  std::vector<Component*> m_Components;                 // creation order
+  std::vector<GameObject*> m_Building;                  // created inside a construction scope
+  std::vector<std::unique_ptr<Subsystem>> m_Systems;
+  std::vector<std::unique_ptr<RoutineEntry>> m_Routines;
+  std::vector<Invocation> m_Invocations;
+  std::vector<DelayedDestroy> m_DelayedDestroys;
+  std::uint64_t m_NextOrder = 1;
+  std::uint64_t m_NextRoutineId = 1;
+  int m_Constructing = 0;
+  int m_ActiveScene = 0;
+  bool m_Rendering = false;
+  bool m_HasPendingDestroy = false;
+  bool m_ShuttingDown = false;
+  World* m_Previous = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every callback as "<name>:<moment>".
+struct Recorder : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  Recorder(std::vector<std::string>* l, std::string i) : log(l), id(std::move(i)) {}
+  void Push(const char* m) { log->push_back(id + ":" + m); }
+  void Awake() override { Push("Awake"); }
+  void OnEnable() override { Push("OnEnable"); }
+  void Start() override { Push("Start"); }
+  void FixedUpdate() override { Push("FixedUpdate"); }
+  void Update() override { Push("Update"); }
+  void LateUpdate() override { Push("LateUpdate"); }
+  void OnDisable() override { Push("OnDisable"); }
+  void OnDestroy() override { Push("OnDestroy"); }
+};
+
+struct LifecycleTest : ::testing::Test {
+  std::vector<std::string> log;  // outlives the world, whose teardown still reports
+  World world{std::make_unique<ManualClock>(0.02)};  // one physics tick per frame at 0.02
+  Recorder& Add(GameObject& go, const std::string& id) { return go.AddComponent<Recorder>(&log, id); }
+};
+
+TEST_F(LifecycleTest, CreatedActiveGetsAwakeEnableAtOnceThenStartBeforeTicks) {
+  GameObject& go = world.CreateObject("a");
+  Add(go, "a");
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+  log.clear();
+  world.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, CreatedInactiveWaitsForActivation) {
+  GameObject& parent = world.CreateObject("p");
+  parent.SetActive(false);
+  GameObject& child = world.CreateObject("c", &parent.transform());
+  Add(child, "c");
+  world.Frame();
+  EXPECT_TRUE(log.empty());
+  parent.SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+  parent.SetActive(false);
+  parent.SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsAwakeButNotEnabledAndNeverStarts) {
+  GameObject* goPtr;
+  {
+    World::ConstructionScope scope(world);
+    goPtr = &world.CreateObject("a");
+    Add(*goPtr, "a").SetEnabled(false);
+  }
+  GameObject& go = *goPtr;
+  world.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Awake"}));
+  go.GetComponent<Recorder>()->SetEnabled(true);
+  world.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update",
+                                           "a:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentEnabledMidFrameStartsBeforeItsFirstTick) {
+  GameObject& go = world.CreateObject("a");
+  struct Enabler : Component {
+    Component* other = nullptr;
+    void Update() override {
+      if (other) other->SetEnabled(true);
+    }
+  };
+  auto& enabler = go.AddComponent<Enabler>();
+  GameObject* bPtr;
+  {
+    World::ConstructionScope scope(world);
+    bPtr = &world.CreateObject("b");
+    Add(*bPtr, "b").SetEnabled(false);
+  }
+  GameObject& b = *bPtr;
+  enabler.other = b.GetComponent<Recorder>();
+  world.Frame();
+  // Enabled during frame ticks: it starts before its own frame tick of that pass.
+  EXPECT_EQ(log, (std::vector<std::string>{"b:Awake", "b:OnEnable", "b:Start", "b:Update", "b:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyedObjectIsRemovedAtFrameEndAndRefsReadNone) {
+  GameObject& go = world.CreateObject("a");
+  GameObject& child = world.CreateObject("child", &go.transform());
+  Add(go, "a");
+  Add(child, "c");
+  Ref<GameObject> ref(go);
+  Ref<Recorder> childRef(child.GetComponent<Recorder>());
+  world.Frame();
+  log.clear();
+  world.Destroy(go);
+  EXPECT_TRUE(ref);  // still there until the end of the frame
+  world.Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"a:OnDisable", "c:OnDisable", "a:OnDestroy", "c:OnDestroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(world.ObjectCount(), 0u);
+  log.clear();
+  world.RunFrames(3);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(LifecycleTest, DestroyWithDelayUsesGameTime) {
+  GameObject& go = world.CreateObject("a");
+  Ref<GameObject> ref(go);
+  world.Destroy(go, 0.1f);
+  world.RunFrames(4);  // 0.08 s
+  EXPECT_TRUE(ref);
+  world.Frame();
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, ConstructionScopeDefersCallbacksUntilTheTreeIsWhole) {
+  struct Seeker : Component {
+    bool sawSibling = false;
+    void Awake() override { sawSibling = transform().parent()->Find("late") != nullptr; }
+  };
+  Seeker* seeker;
+  {
+    World::ConstructionScope scope(world);
+    GameObject& root = world.CreateObject("root");
+    GameObject& a = world.CreateObject("a", &root.transform());
+    seeker = &a.AddComponent<Seeker>();
+    world.CreateObject("late", &root.transform());
+    EXPECT_FALSE(seeker->sawSibling);
+  }
+  EXPECT_TRUE(seeker->sawSibling);
+}
+
+TEST_F(LifecycleTest, LookupsSkipInactiveUnlessAsked) {
+  GameObject& a = world.CreateObject("a");
+  GameObject& b = world.CreateObject("b");
+  a.SetTag("Player");
+  b.SetTag("Player");
+  Add(a, "a");
+  Add(b, "b");
+  a.SetActive(false);
+  EXPECT_EQ(world.FindObjectOfType<Recorder>()->id, "b");
+  EXPECT_EQ(world.FindObjectOfType<Recorder>(true)->id, "a");
+  EXPECT_EQ(world.FindObjectsOfType<Recorder>(true).size(), 2u);
+  EXPECT_EQ(world.FindWithTag("Player"), &b);
+  GameObject& c = world.CreateObject("c", &a.transform());
+  Add(c, "c");
+  EXPECT_EQ(a.GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(a.GetComponentsInChildren<Recorder>(true).size(), 2u);
+  EXPECT_EQ(c.GetComponentInParent<Recorder>()->id, "c");
+}
+
+TEST_F(LifecycleTest, TemplatesBuildTreesWhoseReferencesPointInside) {
+  struct Holder : Component {
+    Ref<GameObject> wheel;
+  };
+  Template racer = [](World& w, Transform* parent) -> GameObject& {
+    GameObject& root = w.CreateObject("Racer", parent);
+    GameObject& wheel = w.CreateObject("Wheel", &root.transform());
+    root.AddComponent<Holder>().wheel = wheel;
+    return root;
+  };
+  GameObject& one = world.Instantiate(racer, {0, 0, 5});
+  GameObject& two = world.Instantiate(racer, {1, 0, 0}, QuatFromEuler({0, 90, 0}));
+  EXPECT_EQ(one.GetComponent<Holder>()->wheel->transform().parent(), &one.transform());
+  EXPECT_EQ(two.GetComponent<Holder>()->wheel->transform().parent(), &two.transform());
+  EXPECT_FLOAT_EQ(one.transform().position().z, 5.0f);
+  EXPECT_NEAR(two.transform().eulerAngles().y, 90.0f, 1e-3);
+}
+
+TEST_F(LifecycleTest, ApplicationPauseReachesLiveComponents) {
+  struct Pausable : Component {
+    std::vector<bool> seen;
+    void OnApplicationPause(bool p) override { seen.push_back(p); }
+  };
+  auto& p = world.CreateObject("a").AddComponent<Pausable>();
+  world.SendApplicationPause(true);
+  world.SendApplicationPause(false);
+  EXPECT_EQ(p.seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(LifecycleTest, PhysicsTicksFollowTheAccumulatorAndTheCurrentInterval) {
+  struct Counter : Component {
+    int ticks = 0;
+    float dt = 0;
+    void FixedUpdate() override {
+      ++ticks;
+      dt = Time::deltaTime();
+    }
+  };
+  world.SetClock(std::make_unique<ManualClock>(0.05));
+  auto& c = world.CreateObject("a").AddComponent<Counter>();
+  world.time().fixedDeltaTime = 0.01f;
+  world.RunFrames(2);  // 0.1 s of game time
+  EXPECT_EQ(c.ticks, 10);
+  EXPECT_FLOAT_EQ(c.dt, 0.01f);
+  world.time().timeScale = 0.0f;
+  world.RunFrames(5);
+  EXPECT_EQ(c.ticks, 10);
+}
+
+TEST_F(LifecycleTest, CatchUpCapLimitsScaledTimePerFrame) {
+  world.SetClock(std::make_unique<ManualClock>(2.0));
+  world.Frame();
+  EXPECT_NEAR(world.time().time, 1.0 / 3.0, 1e-6);
+  EXPECT_NEAR(world.time().unscaledTime, 2.0, 1e-9);
+}
+
+}  // namespace
