@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/AudioClip.h"
+#include "audio/AudioDevice.h"
+#include "audio/Synth.h"
+#include "engine/Log.h"
+
+using namespace engine;
+
+namespace {
+
+// Builds a WAV file byte by byte, so that each test states the header it means.
+struct WavBuilder {
+  std::vector<std::uint8_t> b;
+  void Tag(const char* t) { b.insert(b.end(), t, t + 4); }
+  void U32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void U16(std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  void Format(int format, int channels, int rate, int bits) {
+    Tag("fmt ");
+    U32(16);
+    U16(static_cast<std::uint16_t>(format));
+    U16(static_cast<std::uint16_t>(channels));
+    U32(static_cast<std::uint32_t>(rate));
+    U32(static_cast<std::uint32_t>(rate * channels * bits / 8));
+    U16(static_cast<std::uint16_t>(channels * bits / 8));
+    U16(static_cast<std::uint16_t>(bits));
+  }
+  void Data(const std::vector<std::uint8_t>& payload, std::uint32_t declared = 0) {
+    Tag("data");
+    U32(declared ? declared : static_cast<std::uint32_t>(payload.size()));
+    b.insert(b.end(), payload.begin(), payload.end());
+  }
+  std::vector<std::uint8_t> Done() {
+    std::vector<std::uint8_t> out;
+    const char* riff = "RIFF";
+    out.insert(out.end(), riff, riff + 4);
+    std::uint32_t size = static_cast<std::uint32_t>(b.size() + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
+    const char* wave = "WAVE";
+    out.insert(out.end(), wave, wave + 4);
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+  }
+};
+
+TEST(WavTest, SampleFormatsDecodeToTheSameLevels) {
+  struct Case {
+    const char* what;
+    int format, bits;
+    std::vector<std::uint8_t> payload;  // two samples: half scale up, then full scale down
+  };
+  float half = 0.5f;
+  std::uint32_t halfBits;
+  std::memcpy(&halfBits, &half, 4);
+  const Case cases[] = {
+      {"8-bit", 1, 8, {192, 0}},
+      {"16-bit", 1, 16, {0x00, 0x40, 0x00, 0x80}},
+      {"24-bit", 1, 24, {0x00, 0x00, 0x40, 0x00, 0x00, 0x80}},
+      {"32-bit", 1, 32, {0, 0, 0, 0x40, 0, 0, 0, 0x80}},
+      {"float",
+       3,
+       32,
+       {static_cast<std::uint8_t>(halfBits), static_cast<std::uint8_t>(halfBits >> 8),
+        static_cast<std::uint8_t>(halfBits >> 16), static_cast<std::uint8_t>(halfBits >> 24), 0, 0, 0x80,
+        0xBF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WavBuilder w;
+    w.Format(c.format, 1, 8000, c.bits);
+    w.Data(c.payload);
+    std::string error;
+    auto clip = AudioClip::FromWavBytes("x", w.Done(), &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->frequency(), 8000);
+    ASSERT_EQ(clip->frames(), 2u);
+    EXPECT_NEAR(clip->Sample(0, 0), 0.5f, 1e-6f);
+    EXPECT_NEAR(clip->Sample(1, 0), -1.0f, 1e-6f);
+  }
+}
+
+TEST(WavTest, UnreadableFilesSayWhy) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* error;
+  };
+  auto make = [](int format, int bits, bool withFormat, bool withData) {
+    WavBuilder w;
+    if (withFormat) w.Format(format, 1, 8000, bits);
+    if (withData) w.Data({0, 0, 0, 0});
+    return w.Done();
+  };
+  const Case cases[] = {
+      {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, "not a RIFF/WAVE file"},
+      {"empty", {}, "not a RIFF/WAVE file"},
+      {"compressed", make(2, 4, true, true), "compressed WAV (format 2)"},
+      {"12-bit", make(1, 12, true, true), "12-bit samples"},
+      {"64-bit float", make(3, 64, true, true), "float samples of 64 bits"},
+      {"no format", make(1, 16, false, true), "data before the format chunk"},
+      {"no data", make(1, 16, true, false), "no data chunk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_EQ(AudioClip::FromWavBytes("x", c.bytes, &error), nullptr);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(WavTest, StereoExtraChunksAndAnOpenDataSizeAreRead) {
+  WavBuilder w;
+  w.Tag("LIST");  // an odd-sized chunk before the format, padded to even
+  w.U32(3);
+  w.b.insert(w.b.end(), {'a', 'b', 'c', 0});
+  w.Format(1, 2, 22050, 16);
+  // A streaming writer's open size: the file ends after one and a half frames.
+  w.Data({0x00, 0x40, 0x00, 0xC0, 0x00, 0x20}, 0xFFFFFFFF);
+  std::string error;
+  auto clip = AudioClip::FromWavBytes("x", w.Done(), &error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_EQ(clip->channels(), 2);
+  ASSERT_EQ(clip->frames(), 1u);
+  EXPECT_FLOAT_EQ(clip->Sample(0, 0), 0.5f);
+  EXPECT_FLOAT_EQ(clip->Sample(0, 1), -0.5f);
+}
+
+TEST(WavTest, SavedClipLoadsBackWithItsNameRateAndSamples) {
+  std::vector<float> s;
+  for (int i = 0; i < 200; ++i) s.push_back(std::sin(i * 0.1f) * 0.9f);
+  auto clip = AudioClip::FromSamples("wave", s, 22050, 2);
+  auto path = std::filesystem::temp_directory_path() / "vr_audio_roundtrip.wav";
+  ASSERT_TRUE(clip->SaveWav(path.string()));
+  auto back = AudioClip::LoadWav(path.string());
+  std::filesystem::remove(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->name(), "vr_audio_roundtrip");
+  EXPECT_EQ(back->frequency(), 22050);
+  EXPECT_EQ(back->channels(), 2);
+  ASSERT_EQ(back->samples().size(), s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) EXPECT_NEAR(back->samples()[i], s[i], 1.0f / 32767.0f);
+  EXPECT_FLOAT_EQ(back->length(), 100.0f / 22050.0f);
+}
+
+TEST(WavTest, MissingFileAndBadFormatAreErrors) {
+  std::vector<std::string> errors;
+  Log::SetConsoleLevel(LogLevel::Error);
+  int id = Log::AddObserver([&](LogLevel l, std::string_view m) {
+    if (l == LogLevel::Error) errors.emplace_back(m);
+  });
+  EXPECT_EQ(AudioClip::LoadWav("/nonexistent/nothing.wav"), nullptr);
+  auto empty = AudioClip::FromSamples("bad", {0.1f, 0.2f}, 44100, 6);
+  Log::RemoveObserver(id);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("cannot open '/nonexistent/nothing.wav'"), std::string::npos);
+  EXPECT_EQ(empty->frames(), 0u);
+  EXPECT_EQ(empty->length(), 0.0f);
+}
+
+TEST(SynthTest, EveryNamedSoundIsAudibleAndInRange) {
+  ASSERT_GE(Synth::Names().size(), 15u);
+  for (const std::string& name : Synth::Names()) {
+    SCOPED_TRACE(name);
+    auto clip = Synth::Make(name);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), name);
+    EXPECT_EQ(clip->frequency(), Synth::kFrequency);
+    EXPECT_GT(clip->length(), 0.01f);
+    EXPECT_LT(clip->length(), 10.0f);
+    float peak = 0.0f;
+    double energy = 0.0;
+    for (float v : clip->samples()) {
+      ASSERT_TRUE(std::isfinite(v));
+      peak = std::max(peak, std::abs(v));
+      energy += static_cast<double>(v) * v;
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_GT(energy / static_cast<double>(clip->frames()), 1e-4);
+  }
+}
+
+TEST(SynthTest, ClipsAreMadeOnceAndShared) {
+  EXPECT_EQ(Synth::Make("click"), Synth::Make("click"));
+  EXPECT_EQ(Synth::Music(0), Synth::Make("music1"));
+  EXPECT_EQ(Synth::Music(Synth::MusicCount() + 1), Synth::Make("music2"));
+  EXPECT_EQ(Synth::Music(-1), Synth::Music(Synth::MusicCount() - 1));
+}
+
+TEST(SynthTest, LoopsJoinWithoutAStep) {
+  for (const char* name : {"engine", "engine_heavy", "train", "music1", "music2", "music3", "music4"}) {
+    SCOPED_TRACE(name);
+    auto clip = Synth::Make(name);
+    const auto& s = clip->samples();
+    // The jump across the seam is no larger than the largest jump inside the clip.
+    float largest = 0.0f;
+    for (std::size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largest);
+  }
+  // Four bars of four beats at the loop's tempo.
+  EXPECT_NEAR(Synth::Make("music1")->length(), 16 * 60.0f / 120.0f, 1e-3f);
+}
+
+TEST(SynthTest, UnknownNameIsAnErrorListingTheKnownOnes) {
+  std::string error;
+  Log::SetConsoleLevel(LogLevel::Error);
+  int id = Log::AddObserver([&](LogLevel l, std::string_view m) {
+    if (l == LogLevel::Error) error = m;
+  });
+  EXPECT_EQ(Synth::Make("trumpet"), nullptr);
+  Log::RemoveObserver(id);
+  EXPECT_NE(error.find("'trumpet'"), std::string::npos);
+  EXPECT_NE(error.find("click"), std::string::npos);
+}
+
+// SDL's dummy driver stands in for a sound card: opening, publishing while its thread mixes, and
+// closing must be clean. Nothing here depends on how often the callback ran.
+TEST(SdlAudioDeviceTest, OpensPublishesAndClosesOnTheDummyDriver) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto device = OpenSdlAudioDevice(&error);
+  if (!device) GTEST_SKIP() << "no SDL audio: " << error;
+  EXPECT_TRUE(device->audible());
+  EXPECT_STREQ(device->name(), "sdl");
+  auto clip = Synth::Make("pop");
+  for (int i = 0; i < 50; ++i) {
+    MixSnapshot s;
+    s.voices.push_back({1, clip, 0.0, 1.0f, 1.0f, false});
+    s.voices.push_back({static_cast<std::uint64_t>(2 + i), clip, 0.0, 2.0f, 0.5f, true});
+    device->Publish(std::move(s));
+  }
+  device.reset();
+}
+
+}  // namespace
