@@ -84,7 +84,9 @@ void World::SetClock(std::unique_ptr<Clock> clock) { m_Clock = std::move(clock);
 void World::Frame() {
   World* outer = s_Current;
   s_Current = this;
+  m_InFrame = true;
   AdvanceClock();
+  // clang-format off
   RunPendingStarts();                                     // 1. first-active callbacks
   RunPhysicsTicks();                                      // 2. ticks, steps, contacts
   for (auto& s : m_Systems) s->Input();                   // 3. input
@@ -100,6 +102,11 @@ void World::Frame() {
   }
   ResumeRoutines(true);                                   // 10. end-of-frame waits
   RemoveDestroyed();                                      // 11. removal
+  m_InFrame = false;
+  for (std::size_t i = 0; i < m_Systems.size(); ++i) {    // then: scene loads take effect
+    m_Systems[i]->FrameEnd();
+  }
+  // clang-format on
   s_Current = outer;
 }
 
@@ -557,6 +564,17 @@ void World::DestroyScene(int scene) {
   for (auto& go : m_Objects) {
     if (!go->m_Removed && !go->m_Transform->parent() && go->m_Scene == scene) MarkDestroyed(*go);
   }
+}
+
+void World::FlushDestroyed() {
+  if (m_InFrame) {
+    Log::Error("FlushDestroyed called during a frame; removal waits for the end of the frame.");
+    return;
+  }
+  World* outer = s_Current;
+  s_Current = this;
+  RemoveDestroyed();
+  s_Current = outer;
 }
 
 void World::RemoveDestroyed() {

@@ -36,6 +36,9 @@ class Subsystem {
   virtual void Render() {}
   // Called after objects were removed at the end of a frame.
   virtual void AfterRemoval() {}
+  // After step 11, once the frame is over (World::InFrame() reads false): the scene loader
+  // applies the loads asked for during the frame here.
+  virtual void FrameEnd() {}
 };
 
 // A recipe that builds an object tree under `parent` and returns its root.
@@ -58,6 +61,8 @@ class World {
 
   // One frame, in the order of the platform (see the body: it is the list of steps).
   void Frame();
+  // True from the clock advance of a frame to its removal step.
+  bool InFrame() const { return m_InFrame; }
   // Runs frames until `seconds` of real (clock) time have passed.
   void RunFor(double seconds);
   void RunFrames(int frames);
@@ -84,6 +89,8 @@ class World {
     World& m_World;
   };
   bool IsConstructing() const { return m_Constructing > 0; }
+  // True while the destructor takes the objects down.
+  bool IsShuttingDown() const { return m_ShuttingDown; }
 
   // Templates: build a tree from a recipe at a pose, under an optional parent.
   GameObject& Instantiate(const Template& recipe, const Vector3& position = Vec3::zero,
@@ -126,6 +133,9 @@ class World {
   void SetActiveScene(int scene) { m_ActiveScene = scene; }
   // Marks every root object of `scene` for removal.
   void DestroyScene(int scene);
+  // Removes what is marked for destruction now instead of at the end of the frame. Only between
+  // frames (inside one it logs an error and does nothing, since the frame is iterating).
+  void FlushDestroyed();
 
   // Sends the paused (true) or resumed (false) notification to every live component.
   void SendApplicationPause(bool paused);
@@ -195,8 +205,8 @@ class World {
   std::unique_ptr<Clock> m_Clock;
   TimeState m_Time;
   std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order
-  std::vector<Component*> m_Components;                 // creation order
-  std::vector<GameObject*> m_Building;                  // created inside a construction scope
+  std::vector<Component*> m_Components;                // creation order
+  std::vector<GameObject*> m_Building;                 // created inside a construction scope
   std::vector<std::unique_ptr<Subsystem>> m_Systems;
   std::vector<std::unique_ptr<RoutineEntry>> m_Routines;
   std::vector<Invocation> m_Invocations;
@@ -208,6 +218,7 @@ class World {
   bool m_Rendering = false;
   bool m_HasPendingDestroy = false;
   bool m_ShuttingDown = false;
+  bool m_InFrame = false;
   World* m_Previous = nullptr;
 };
 

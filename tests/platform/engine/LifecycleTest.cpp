@@ -26,7 +26,7 @@ struct Recorder : Component {
 };
 
 struct LifecycleTest : ::testing::Test {
-  std::vector<std::string> log;  // outlives the world, whose teardown still reports
+  std::vector<std::string> log;                      // outlives the world, whose teardown still reports
   World world{std::make_unique<ManualClock>(0.02)};  // one physics tick per frame at 0.02
   Recorder& Add(GameObject& go, const std::string& id) { return go.AddComponent<Recorder>(&log, id); }
 };
@@ -213,6 +213,48 @@ TEST_F(LifecycleTest, CatchUpCapLimitsScaledTimePerFrame) {
   world.Frame();
   EXPECT_NEAR(world.time().time, 1.0 / 3.0, 1e-6);
   EXPECT_NEAR(world.time().unscaledTime, 2.0, 1e-9);
+}
+
+TEST_F(LifecycleTest, FlushDestroyedRemovesAtOnceBetweenFramesOnly) {
+  struct Flusher : Component {
+    void Update() override {
+      world().Destroy(gameObject());
+      world().FlushDestroyed();  // refused: the frame is iterating
+      *stillThere = IsAlive();
+    }
+    bool* stillThere = nullptr;
+  };
+  struct FrameEndProbe : Subsystem {
+    explicit FrameEndProbe(World& w) : world(w) {}
+    void FrameEnd() override { seenInFrame.push_back(world.InFrame()); }
+    World& world;
+    std::vector<bool> seenInFrame;
+  };
+  std::vector<std::string> errors;
+  int id = Log::AddObserver([&](LogLevel l, std::string_view m) {
+    if (l == LogLevel::Error) errors.emplace_back(m);
+  });
+  Log::SetConsoleLevel(LogLevel::Error);
+  auto& probe = world.System<FrameEndProbe>();
+  GameObject& a = world.CreateObject("a");
+  Add(a, "a");
+  Ref<GameObject> ref(a);
+  world.Destroy(a);
+  world.FlushDestroyed();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:OnDisable", "a:OnDestroy"}));
+
+  bool aliveAfterRefusedFlush = false;
+  auto& f = world.CreateObject("b").AddComponent<Flusher>();
+  f.stillThere = &aliveAfterRefusedFlush;
+  Ref<Flusher> fref(f);
+  world.Frame();
+  EXPECT_TRUE(aliveAfterRefusedFlush);
+  EXPECT_FALSE(fref);  // removed at the end of the frame
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(probe.seenInFrame, (std::vector<bool>{false}));
+  Log::RemoveObserver(id);
+  Log::SetConsoleLevel(LogLevel::Info);
 }
 
 }  // namespace
