@@ -1,0 +1,7 @@
+#include "core/OnEnableAction.h"
+
+namespace Vorning {
+
+void OnEnableAction::OnEnable() { actionToPerform.Invoke(); }
+
+}  // namespace Vorning
