@@ -1,0 +1,443 @@
+#include "prefs/PrefsStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+namespace {
+
+// Marks a file as this game's preferences store ("VRPR"); user_version is the table layout.
+constexpr int kApplicationId = 0x56525052;
+constexpr int kLayoutVersion = 1;
+
+const char* kCreateTable =
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+    " value NOT NULL"
+    ") WITHOUT ROWID";
+
+enum class Verdict { Ok, NotAStore, Refused };
+
+struct Attempt {
+  Verdict verdict = Verdict::Refused;
+  sqlite3* db = nullptr;
+  std::string reason;
+};
+
+bool IsDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Message(sqlite3* db, int rc) {
+  std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return m.empty() ? sqlite3_errstr(rc) : m;
+}
+
+// Runs a statement that returns one row of one column; `text` or `number` receives it.
+int QueryOne(sqlite3* db, const char* sql, std::string* text, long long* number) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    if (text) {
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      *text = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    if (number) *number = sqlite3_column_int64(st, 0);
+    rc = SQLITE_OK;
+  } else if (rc == SQLITE_DONE) {
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  return rc;
+}
+
+Attempt Fail(Attempt a, Verdict v, std::string reason) {
+  if (a.db) sqlite3_close(a.db);
+  a.db = nullptr;
+  a.verdict = v;
+  a.reason = std::move(reason);
+  return a;
+}
+
+// A non-empty file that does not start with SQLite's header is not a store; it is told before
+// SQLite opens it, since SQLite may drop journal files beside a file it cannot read.
+bool LacksSqliteHeader(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char head[16] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n > 0 && (n < sizeof head || std::memcmp(head, "SQLite format 3", sizeof head) != 0);
+}
+
+Attempt TryOpen(const std::string& path) {
+  Attempt a;
+  if (path != ":memory:" && LacksSqliteHeader(path)) {
+    return Fail(a, Verdict::NotAStore, "not an SQLite file");
+  }
+  int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return Fail(a, Verdict::Refused, Message(a.db, rc));
+  sqlite3_extended_result_codes(a.db, 1);
+  sqlite3_busy_timeout(a.db, 2000);  // another running copy of the game holding a write
+
+  long long appId = 0, layout = 0, tables = 0;
+  rc = QueryOne(a.db, "PRAGMA application_id", nullptr, &appId);
+  if (rc == SQLITE_OK) rc = QueryOne(a.db, "PRAGMA user_version", nullptr, &layout);
+  if (rc == SQLITE_OK) rc = QueryOne(a.db, "SELECT count(*) FROM sqlite_schema", nullptr, &tables);
+  if (IsDamage(rc)) return Fail(a, Verdict::NotAStore, Message(a.db, rc));
+  if (rc != SQLITE_OK) return Fail(a, Verdict::Refused, Message(a.db, rc));
+
+  const bool fresh = appId == 0 && tables == 0;
+  if (!fresh && appId != kApplicationId) {
+    return Fail(a, Verdict::Refused,
+                "it is an SQLite database of another program (application id " + std::to_string(appId) +
+                    "); it was left untouched");
+  }
+  if (!fresh && layout > kLayoutVersion) {
+    return Fail(a, Verdict::Refused,
+                "it was written by a newer version of the game (layout " + std::to_string(layout) + ")");
+  }
+  if (!fresh) {
+    std::string check;
+    rc = QueryOne(a.db, "PRAGMA quick_check", &check, nullptr);
+    if (IsDamage(rc)) return Fail(a, Verdict::NotAStore, Message(a.db, rc));
+    if (rc != SQLITE_OK) return Fail(a, Verdict::Refused, Message(a.db, rc));
+    if (check != "ok") return Fail(a, Verdict::NotAStore, "integrity check: " + check);
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(a.db, "SELECT key, type, value FROM prefs LIMIT 0", -1, &st, nullptr);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK)
+      return Fail(a, Verdict::NotAStore, "no preferences table (" + Message(a.db, rc) + ")");
+  }
+
+  std::string mode;
+  rc = QueryOne(a.db, "PRAGMA journal_mode=WAL", &mode, nullptr);
+  if (IsDamage(rc)) return Fail(a, Verdict::NotAStore, Message(a.db, rc));
+  if (rc != SQLITE_OK) return Fail(a, Verdict::Refused, Message(a.db, rc));
+  if (mode != "wal" && path != ":memory:") {
+    Log::Warning("Preferences file '" + path + "': no WAL journal on this file system (" + mode + ").");
+  }
+  rc = sqlite3_exec(a.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return Fail(a, Verdict::Refused, Message(a.db, rc));
+  if (fresh) {
+    const std::string init = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                             "; PRAGMA user_version=" + std::to_string(kLayoutVersion) + "; " + kCreateTable +
+                             "; COMMIT";
+    rc = sqlite3_exec(a.db, init.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string m = Message(a.db, rc);
+      return Fail(a, IsDamage(rc) ? Verdict::NotAStore : Verdict::Refused, m);
+    }
+  }
+  a.verdict = Verdict::Ok;
+  return a;
+}
+
+std::string Stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Renames the file and its journal files aside; returns the new name, or "" with `error` set.
+std::string MoveAside(const std::string& path, std::string* error) {
+  namespace fs = std::filesystem;
+  const std::string base = path + ".corrupt-" + Stamp();
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) {
+    target = base + "-" + std::to_string(n);
+  }
+  if (std::rename(path.c_str(), target.c_str()) != 0) {
+    *error = std::string("could not rename it aside: ") + std::strerror(errno);
+    return {};
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string from = path + suffix;
+    if (fs::exists(from, ec)) std::rename(from.c_str(), (target + suffix).c_str());
+  }
+  return target;
+}
+
+// Checks what can be told before SQLite tries: the directory and the file itself.
+std::string CheckPlace(const std::string& path) {
+  if (path.empty()) return "no path given";
+  std::filesystem::path p(path);
+  std::string dir = p.parent_path().string();
+  if (dir.empty()) dir = ".";
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "directory '" + dir + "' does not exist";
+    return "directory '" + dir + "': " + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return "'" + dir + "' is not a directory";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    return "directory '" + dir + "' is not writable (" + std::strerror(errno) + ")";
+  }
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "it is a directory";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (access(path.c_str(), R_OK | W_OK) != 0) {
+      return std::string("the file is not readable and writable (") + std::strerror(errno) + ")";
+    }
+  }
+  return {};
+}
+
+// Floats go to the trace in their shortest form (0.1, not 0.100000001490116).
+double ForTrace(float v) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  *res.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
+
+void Reset(sqlite3_stmt* st) {
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+}
+
+void BindKey(sqlite3_stmt* st, std::string_view key) {
+  sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+const char* ToString(PrefType type) {
+  switch (type) {
+    case PrefType::Int: return "int";
+    case PrefType::Float: return "float";
+    case PrefType::String: return "string";
+  }
+  return "int";
+}
+
+PrefsStore::OpenResult PrefsStore::Open(const std::string& path) {
+  OpenResult r;
+  const std::string where = "Preferences file '" + path + "': ";
+  if (std::string why = CheckPlace(path); !why.empty()) {
+    r.error = where + why;
+    return r;
+  }
+  Attempt a = TryOpen(path);
+  if (a.verdict == Verdict::NotAStore) {
+    std::string error;
+    r.movedAside = MoveAside(path, &error);
+    if (r.movedAside.empty()) {
+      r.error = where + "not a valid store (" + a.reason + ") and " + error;
+      return r;
+    }
+    Log::Warning(where + "not a valid store (" + a.reason + "); moved to '" + r.movedAside +
+                 "', starting a fresh store.");
+    a = TryOpen(path);
+  }
+  if (a.verdict != Verdict::Ok) {
+    r.error = where + a.reason;
+    return r;
+  }
+  std::unique_ptr<PrefsStore> store(new PrefsStore(a.db, path));
+  std::string error;
+  if (!store->Prepare(&error)) {
+    r.error = where + error;
+    return r;
+  }
+  r.store = std::move(store);
+  return r;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
+  Attempt a = TryOpen(":memory:");
+  if (a.verdict != Verdict::Ok) {
+    Log::Error("Preferences: cannot create an in-memory store: " + a.reason);
+    return nullptr;
+  }
+  std::unique_ptr<PrefsStore> store(new PrefsStore(a.db, ":memory:"));
+  std::string error;
+  if (!store->Prepare(&error)) {
+    Log::Error("Preferences: " + error);
+    return nullptr;
+  }
+  return store;
+}
+
+PrefsStore::PrefsStore(sqlite3* db, std::string path) : m_Db(db), m_Path(std::move(path)) {}
+
+PrefsStore::~PrefsStore() {
+  for (sqlite3_stmt* st : {m_Get, m_Set, m_Delete, m_DeleteAll, m_Keys}) sqlite3_finalize(st);
+  if (m_Db) sqlite3_close(m_Db);
+}
+
+bool PrefsStore::Prepare(std::string* error) {
+  struct Item {
+    sqlite3_stmt** slot;
+    const char* sql;
+  };
+  const Item items[] = {
+      {&m_Get, "SELECT type, value FROM prefs WHERE key = ?1"},
+      {&m_Set,
+       "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&m_Delete, "DELETE FROM prefs WHERE key = ?1"},
+      {&m_DeleteAll, "DELETE FROM prefs"},
+      {&m_Keys, "SELECT key FROM prefs ORDER BY key"},
+  };
+  for (const Item& item : items) {
+    int rc = sqlite3_prepare_v3(m_Db, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.slot, nullptr);
+    if (rc != SQLITE_OK) {
+      *error = Message(m_Db, rc);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<PrefType> PrefsStore::TypeOf(std::string_view key) const {
+  BindKey(m_Get, key);
+  std::optional<PrefType> out;
+  if (sqlite3_step(m_Get) == SQLITE_ROW) {
+    std::string_view t = reinterpret_cast<const char*>(sqlite3_column_text(m_Get, 0));
+    out = t == "int" ? PrefType::Int : (t == "float" ? PrefType::Float : PrefType::String);
+  }
+  Reset(m_Get);
+  return out;
+}
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+  BindKey(m_Get, key);
+  int out = defaultValue;
+  if (sqlite3_step(m_Get) == SQLITE_ROW &&
+      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(m_Get, 0))) == "int") {
+    out = sqlite3_column_int(m_Get, 1);
+  }
+  Reset(m_Get);
+  return out;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+  BindKey(m_Get, key);
+  float out = defaultValue;
+  if (sqlite3_step(m_Get) == SQLITE_ROW &&
+      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(m_Get, 0))) == "float") {
+    out = static_cast<float>(sqlite3_column_double(m_Get, 1));
+  }
+  Reset(m_Get);
+  return out;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  BindKey(m_Get, key);
+  std::string out(defaultValue);
+  if (sqlite3_step(m_Get) == SQLITE_ROW &&
+      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(m_Get, 0))) == "string") {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_Get, 1));
+    out.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(m_Get, 1)));
+  }
+  Reset(m_Get);
+  return out;
+}
+
+bool PrefsStore::HasKey(std::string_view key) const { return TypeOf(key).has_value(); }
+
+std::vector<std::string> PrefsStore::Keys() const {
+  std::vector<std::string> out;
+  while (sqlite3_step(m_Keys) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_Keys, 0));
+    out.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(m_Keys, 0)));
+  }
+  Reset(m_Keys);
+  return out;
+}
+
+bool PrefsStore::Write(std::string_view key, PrefType type, int i, float f, std::string_view s) {
+  BindKey(m_Set, key);
+  sqlite3_bind_text(m_Set, 2, ToString(type), -1, SQLITE_STATIC);
+  switch (type) {
+    case PrefType::Int: sqlite3_bind_int(m_Set, 3, i); break;
+    case PrefType::Float: sqlite3_bind_double(m_Set, 3, static_cast<double>(f)); break;
+    case PrefType::String:
+      sqlite3_bind_text(m_Set, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+  }
+  const int rc = sqlite3_step(m_Set);
+  Reset(m_Set);
+  if (rc != SQLITE_DONE) {
+    Log::Error("Preferences: could not write '" + std::string(key) + "' to '" + m_Path +
+               "': " + Message(m_Db, rc));
+    return false;
+  }
+  if (Trace::On()) {
+    nlohmann::json value;
+    switch (type) {
+      case PrefType::Int: value = i; break;
+      case PrefType::Float: value = ForTrace(f); break;
+      case PrefType::String: value = std::string(s); break;
+    }
+    Trace::Emit("prefs",
+                {{"op", "set"}, {"key", std::string(key)}, {"type", ToString(type)}, {"value", value}});
+  }
+  return true;
+}
+
+bool PrefsStore::SetInt(std::string_view key, int value) {
+  return Write(key, PrefType::Int, value, 0.0f, {});
+}
+bool PrefsStore::SetFloat(std::string_view key, float value) {
+  return Write(key, PrefType::Float, 0, value, {});
+}
+bool PrefsStore::SetString(std::string_view key, std::string_view value) {
+  return Write(key, PrefType::String, 0, 0.0f, value);
+}
+
+bool PrefsStore::DeleteKey(std::string_view key) {
+  BindKey(m_Delete, key);
+  const int rc = sqlite3_step(m_Delete);
+  Reset(m_Delete);
+  if (rc != SQLITE_DONE) {
+    Log::Error("Preferences: could not delete '" + std::string(key) + "': " + Message(m_Db, rc));
+    return false;
+  }
+  if (Trace::On()) Trace::Emit("prefs", {{"op", "delete"}, {"key", std::string(key)}});
+  return true;
+}
+
+bool PrefsStore::DeleteAll() {
+  const int rc = sqlite3_step(m_DeleteAll);
+  Reset(m_DeleteAll);
+  if (rc != SQLITE_DONE) {
+    Log::Error("Preferences: could not delete every key: " + Message(m_Db, rc));
+    return false;
+  }
+  if (Trace::On()) Trace::Emit("prefs", {{"op", "delete_all"}});
+  return true;
+}
+
+bool PrefsStore::CheckIntegrity(std::string* report) const {
+  std::string result;
+  const int rc = QueryOne(m_Db, "PRAGMA integrity_check", &result, nullptr);
+  if (rc != SQLITE_OK) result = Message(m_Db, rc);
+  if (result == "ok") return true;
+  if (report) *report = result;
+  return false;
+}
+
+}  // namespace engine
