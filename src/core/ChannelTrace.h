@@ -17,13 +17,16 @@ nlohmann::json FloatForTrace(float value);
 // One "channel" line: the channel's asset name and the value. Callers test engine::Trace::On().
 void TraceRaise(const std::string& channel, nlohmann::json value);
 
+// Objects and shared resources (sprites, clips) by name; anything else as set (true) or not.
 template <class P>
 nlohmann::json ObjectForTrace(const P* object) {
+  if (!object) return nullptr;
   if constexpr (std::is_base_of_v<engine::Object, P>) {
-    if (!object) return nullptr;
     return static_cast<const engine::Object*>(object)->name();
+  } else if constexpr (requires { std::string(object->name()); }) {
+    return std::string(object->name());
   } else {
-    return object ? nlohmann::json(true) : nlohmann::json(nullptr);
+    return true;
   }
 }
 
