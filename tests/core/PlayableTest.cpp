@@ -11,13 +11,16 @@
 #include "core/AudioPlayer.h"
 #include "core/PlayAblesSO.h"
 #include "core/RandomAudioDelegateSO.h"
+#include "core/RateUsSO.h"
 #include "core/RegexSO.h"
 #include "core/RemoteEventNameSO.h"
 #include "core/SceneLoaderSO.h"
 #include "core/TextCase.h"
+#include "core/URLLoaderSO.h"
 #include "core/VibSO.h"
 #include "engine/Engine.h"
 #include "scene/SceneManager.h"
+#include "services/Application.h"
 
 using namespace Vorning;
 
@@ -184,6 +187,29 @@ TEST_F(PlayableTest, PlayAblesPlaysEachInListOrder) {
   response.Invoke();
   EXPECT_EQ(log.size(), 6u);
   EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(PlayableTest, LinksGoToThePlatformsOpener) {
+  engine::Application::Reset();
+  std::vector<std::vector<std::string>> launched;
+  engine::Application::SetLinkMode(engine::LinkMode::Launch);
+  engine::Application::SetLauncher([&](const std::vector<std::string>& argv) {
+    launched.push_back(argv);
+    return true;
+  });
+  auto& privacy = engine::Assets::Get<URLLoaderSO>("Privacy");
+  privacy.m_Url = "https://example.org/privacy?lang=en&x=1";
+  auto& rate = engine::Assets::Get<RateUsSO>("RateUs");
+  privacy.Play();
+  rate.Play();
+  const std::string store = "market://details?id=" + engine::Application::identifier();
+  EXPECT_EQ(RateUsSO::StoreLink(), store);
+  EXPECT_EQ(engine::Application::requestedLinks(),
+            (std::vector<std::string>{"https://example.org/privacy?lang=en&x=1", store}));
+  // The web page is handed to the opener as it stands.
+  ASSERT_FALSE(launched.empty());
+  EXPECT_EQ(launched[0].back(), privacy.m_Url);
+  engine::Application::Reset();
 }
 
 // ---------------------------------------------------------------------------------------------
