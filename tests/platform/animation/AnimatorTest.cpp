@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "animation/AnimationSystem.h"
+#include "animation/Animator.h"
+#include "engine/Engine.h"
+#include "tween/Tween.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+std::shared_ptr<const AnimatorController> Controller(const char* text) {
+  std::string error;
+  auto c = AnimatorController::FromJson(json::parse(text), &error);
+  EXPECT_TRUE(c) << error;
+  return c;
+}
+
+// An idle loop, a one-shot shrink of the child "Model" that returns to idle on its trigger, and
+// a spin of the animator's own object.
+const char* kShape = R"({
+  "parameters": [{"name": "ReverseTransition", "type": "trigger"}, {"name": "Spinning", "type": "bool"},
+                 {"name": "Idx", "type": "int"}],
+  "defaultState": "Idle",
+  "clips": [
+    {"name": "Idle", "length": 1.0, "loop": true},
+    {"name": "ReverseTransition", "length": 1.0, "next": "Idle",
+     "curves": [{"path": "Model", "property": "localScale", "keys": [[0, 1], [1, 0]]}]},
+    {"name": "Spin", "length": 1.0, "loop": true,
+     "curves": [{"property": "localEulerAngles.z", "keys": [[0, 0], [1, 360]]}]},
+    {"name": "Raised", "length": 1.0, "loop": true,
+     "curves": [{"path": "Model", "property": "localPosition.y", "keys": [[0, 2], [1, 2]]}]}
+  ],
+  "transitions": [
+    {"to": "ReverseTransition", "conditions": [{"parameter": "ReverseTransition"}]},
+    {"from": "Idle", "to": "Spin", "conditions": [{"parameter": "Spinning", "value": true}]},
+    {"from": "Spin", "to": "Idle", "conditions": [{"parameter": "Spinning", "value": false}]},
+    {"to": "Raised", "conditions": [{"parameter": "Idx", "op": "==", "value": 7}]}
+  ]
+})";
+
+// Records the animation events it receives.
+struct Listener : Component {
+  std::vector<std::string> log;
+  void Hit() { log.push_back("Hit@" + std::to_string(Time::frameCount())); }
+  void Say(std::string s) { log.push_back("Say:" + s); }
+  void Count(int n) { log.push_back("Count:" + std::to_string(n)); }
+};
+const bool kListenerOps = Operations::Define<Listener>(
+    {{"Hit", &Listener::Hit}, {"Say", &Listener::Say}, {"Count", &Listener::Count}});
+
+struct AnimatorTest : ::testing::Test {
+  AnimatorTest() { Log::SetConsoleLevel(LogLevel::Error); }
+  World world{std::make_unique<ManualClock>(0.1)};  // frames of 0.1 s
+  GameObject& go = world.CreateObject("shape");
+  GameObject& model = world.CreateObject("Model", &go.transform());
+  Animator& anim = go.AddComponent<Animator>(Controller(kShape));
+
+  std::vector<std::string> Warnings(const std::function<void()>& action) {
+    std::vector<std::string> lines;
+    int id = Log::AddObserver([&](LogLevel level, std::string_view line) {
+      if (level != LogLevel::Info) lines.emplace_back(line);
+    });
+    action();
+    Log::RemoveObserver(id);
+    return lines;
+  }
+};
+
+TEST_F(AnimatorTest, StartsInTheDefaultStateAndListsItsClips) {
+  EXPECT_EQ(anim.currentState(), "Idle");
+  auto clips = anim.clips();
+  ASSERT_EQ(clips.size(), 4u);
+  EXPECT_EQ(clips[1].name, "ReverseTransition");
+  EXPECT_FLOAT_EQ(clips[1].length, 1.0f);
+  EXPECT_EQ(clips[2].name, "Spin");
+  EXPECT_TRUE(Animator().clips().empty());
+  EXPECT_EQ(Animator().currentState(), "");
+}
+
+TEST_F(AnimatorTest, TriggerPlaysItsClipOnceAndReturns) {
+  anim.SetTrigger("ReverseTransition");
+  EXPECT_TRUE(anim.IsTriggerSet("ReverseTransition"));
+  world.Frame();
+  EXPECT_EQ(anim.currentState(), "ReverseTransition");
+  EXPECT_FALSE(anim.IsTriggerSet("ReverseTransition"));  // used up by the transition
+  EXPECT_NEAR(model.transform().localScale().x, 0.9f, 1e-5f);
+  world.RunFrames(4);
+  EXPECT_NEAR(model.transform().localScale().y, 0.5f, 1e-5f);
+  world.RunFrames(4);
+  EXPECT_EQ(anim.currentState(), "ReverseTransition");
+  world.Frame();  // 1.0 s: the clip ends and the animator is back
+  EXPECT_EQ(anim.currentState(), "Idle");
+  EXPECT_EQ(model.transform().localScale(), Vec3::one);  // idle does not key the scale: rest pose
+  world.RunFrames(30);
+  EXPECT_EQ(anim.currentState(), "Idle");  // once
+}
+
+TEST_F(AnimatorTest, TriggerDuringItsOwnClipRestartsIt) {
+  anim.SetTrigger("ReverseTransition");
+  world.RunFrames(6);
+  anim.SetTrigger("ReverseTransition");
+  world.Frame();
+  EXPECT_NEAR(anim.stateTime(), 0.1f, 1e-5f);
+  world.RunFrames(9);
+  EXPECT_EQ(anim.currentState(), "Idle");
+}
+
+struct SpeedCase {
+  float speed;
+  int frames;  // frames of 0.1 s until the one-second clip is over
+};
+class SpeedTable : public AnimatorTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedTable, SpeedScalesTheTimeAClipTakes) {
+  anim.SetSpeed(GetParam().speed);
+  anim.SetTrigger("ReverseTransition");
+  world.RunFrames(GetParam().frames - 1);
+  EXPECT_EQ(anim.currentState(), "ReverseTransition");
+  world.Frame();
+  EXPECT_EQ(anim.currentState(), "Idle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SpeedTable,
+                         ::testing::Values(SpeedCase{1.0f, 10}, SpeedCase{2.0f, 5}, SpeedCase{0.5f, 20}));
+
+TEST_F(AnimatorTest, ScaledTimeDrivesItAndSpeedZeroHolds) {
+  anim.SetBool("Spinning", true);
+  world.time().timeScale = 0.0f;
+  world.RunFrames(5);
+  EXPECT_EQ(anim.currentState(), "Spin");
+  EXPECT_NEAR(go.transform().localEulerAngles().z, 0.0f, 1e-4f);
+  world.time().timeScale = 1.0f;
+  anim.SetSpeed(0.0f);
+  world.RunFrames(5);
+  EXPECT_NEAR(go.transform().localEulerAngles().z, 0.0f, 1e-4f);
+  anim.SetSpeed(-3.0f);  // no reverse playback
+  EXPECT_EQ(anim.speed(), 0.0f);
+}
+
+TEST_F(AnimatorTest, DisablingFreezesARotatingClipsAngle) {
+  anim.SetBool("Spinning", true);
+  world.RunFrames(3);
+  EXPECT_EQ(anim.currentState(), "Spin");
+  const float angle = go.transform().localEulerAngles().z;
+  EXPECT_NEAR(angle, 108.0f, 1e-3f);
+  anim.SetEnabled(false);
+  world.RunFrames(7);
+  EXPECT_EQ(go.transform().localEulerAngles().z, angle);
+  // Enabled again, it starts over in the default state (the bool still says spin).
+  anim.SetEnabled(true);
+  EXPECT_EQ(anim.currentState(), "Idle");
+  world.Frame();
+  EXPECT_EQ(anim.currentState(), "Spin");
+  EXPECT_NEAR(go.transform().localEulerAngles().z, 36.0f, 1e-3f);
+}
+
+TEST_F(AnimatorTest, InactiveObjectHoldsItsPoseAndStartsOverWhenActivated) {
+  anim.SetTrigger("ReverseTransition");
+  world.RunFrames(5);
+  go.SetActive(false);
+  world.RunFrames(10);
+  EXPECT_NEAR(model.transform().localScale().x, 0.5f, 1e-5f);
+  go.SetActive(true);
+  EXPECT_EQ(anim.currentState(), "Idle");
+  world.Frame();
+  EXPECT_EQ(model.transform().localScale(), Vec3::one);
+}
+
+TEST_F(AnimatorTest, BoolAndIntConditionsMoveBetweenStates) {
+  anim.SetBool("Spinning", true);
+  world.Frame();
+  EXPECT_EQ(anim.currentState(), "Spin");
+  EXPECT_TRUE(anim.GetBool("Spinning"));
+  anim.SetBool("Spinning", false);
+  world.Frame();
+  EXPECT_EQ(anim.currentState(), "Idle");
+  anim.SetInteger("Idx", 6);
+  world.Frame();
+  EXPECT_EQ(anim.currentState(), "Idle");
+  anim.SetInteger("Idx", 7);
+  world.Frame();
+  EXPECT_EQ(anim.currentState(), "Raised");
+  EXPECT_EQ(anim.GetInteger("Idx"), 7);
+  world.RunFrames(5);
+  EXPECT_EQ(anim.currentState(), "Raised");  // a condition that keeps holding does not restart it
+  EXPECT_GT(anim.stateTime(), 0.4f);
+}
+
+TEST_F(AnimatorTest, OnlyKeyedAxesAreWrittenAndLeavingAStateRestoresThem) {
+  model.transform().SetLocalPosition({3.0f, 1.0f, 4.0f});
+  anim.SetInteger("Idx", 7);
+  world.Frame();
+  EXPECT_EQ(model.transform().localPosition(), Vector3(3.0f, 2.0f, 4.0f));
+  model.transform().SetLocalPosition({5.0f, 0.0f, 4.0f});  // code moves x: the animator keeps y only
+  world.Frame();
+  EXPECT_EQ(model.transform().localPosition(), Vector3(5.0f, 2.0f, 4.0f));
+  anim.SetInteger("Idx", 0);
+  anim.SetTrigger("ReverseTransition");
+  world.RunFrames(10);
+  EXPECT_EQ(anim.currentState(), "Idle");
+  EXPECT_EQ(model.transform().localPosition(), Vector3(5.0f, 1.0f, 4.0f));  // y back to its rest
+}
+
+TEST_F(AnimatorTest, ParametersTheControllerLacksWarnOncePerName) {
+  auto lines = Warnings([&] {
+    anim.SetTrigger("Jump");
+    anim.SetTrigger("Jump");
+    anim.SetBool("Idx", true);  // an int, not a bool
+    EXPECT_FALSE(anim.GetBool("Idx"));
+    EXPECT_EQ(anim.GetInteger("Nope"), 0);
+  });
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("no parameter 'Jump'"), std::string::npos);
+  EXPECT_NE(lines[1].find("'Idx' is a int, not a bool"), std::string::npos);
+  Animator& bare = world.CreateObject("bare").AddComponent<Animator>();
+  lines = Warnings([&] { bare.SetTrigger("Fall"); });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("has no controller"), std::string::npos);
+}
+
+TEST_F(AnimatorTest, InvalidCodeBuiltControllerIsRefused) {
+  auto bad = std::make_shared<AnimatorController>();
+  bad->name = "empty";
+  auto lines = Warnings([&] { anim.SetController(bad); });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("controller 'empty' cannot be played"), std::string::npos);
+  EXPECT_EQ(anim.controller(), nullptr);
+  world.Frame();  // nothing to play, nothing breaks
+}
+
+TEST_F(AnimatorTest, MissingChildPathWarnsOnceAndTheRestPlays) {
+  auto c = Controller(R"({"clips": [{"name": "A", "length": 1, "loop": true, "curves": [
+      {"path": "Nowhere", "property": "localPosition.x", "keys": [[0, 1], [1, 1]]},
+      {"property": "localPosition.x", "keys": [[0, 5], [1, 5]]}]}]})");
+  auto lines = Warnings([&] {
+    anim.SetController(c);
+    world.RunFrames(3);
+  });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("'Nowhere'"), std::string::npos);
+  EXPECT_FLOAT_EQ(go.transform().localPosition().x, 5.0f);
+}
+
+TEST_F(AnimatorTest, ActiveFlagCurveSwitchesAChild) {
+  auto c = Controller(R"({"clips": [{"name": "Blink", "length": 1, "loop": true, "curves": [
+      {"path": "Model", "property": "active", "keys": [[0, 1], [0.5, 0]]}]}]})");
+  anim.SetController(c);
+  world.RunFrames(4);
+  EXPECT_TRUE(model.activeSelf());
+  world.Frame();
+  EXPECT_FALSE(model.activeSelf());
+  world.RunFrames(5);  // the loop starts again
+  EXPECT_TRUE(model.activeSelf());
+}
+
+// --- events ---------------------------------------------------------------------------------
+
+const char* kEvents = R"({
+  "clips": [
+    {"name": "Loop", "length": 1.0, "loop": true,
+     "events": [{"time": 0.5, "operation": "Hit"}]},
+    {"name": "Once", "length": 0.4, "next": "Loop",
+     "events": [{"time": 0, "operation": "Say", "argument": "start"}, {"time": 0.4, "operation": "Count", "argument": 4}]}
+  ],
+  "parameters": [{"name": "Go", "type": "trigger"}],
+  "transitions": [{"to": "Once", "conditions": [{"parameter": "Go"}]}]
+})";
+
+TEST_F(AnimatorTest, EventAtHalfASecondCallsItsOperationOncePerPass) {
+  Listener& listener = go.AddComponent<Listener>();
+  anim.SetController(Controller(kEvents));
+  world.RunFrames(30);  // three passes of one second
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"Hit@5", "Hit@15", "Hit@25"}));
+}
+
+struct StepCase {
+  double frame;  // seconds per frame
+  int frames;
+  int hits;
+};
+class EventSteps : public AnimatorTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(EventSteps, EveryPassCountsWhateverTheFrameLength) {
+  world.SetClock(std::make_unique<ManualClock>(GetParam().frame));
+  world.time().maximumDeltaTime = 10.0f;  // let one frame cover several passes
+  Listener& listener = go.AddComponent<Listener>();
+  anim.SetController(Controller(kEvents));
+  world.RunFrames(GetParam().frames);
+  EXPECT_EQ(static_cast<int>(listener.log.size()), GetParam().hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, EventSteps,
+                         ::testing::Values(StepCase{0.3, 10, 3},  // 3.0 s: passes at 0.5, 1.5, 2.5
+                                           StepCase{0.7, 3, 2},   // 2.1 s
+                                           StepCase{2.5, 1, 3},   // one frame over two and a half passes
+                                           StepCase{1.0 / 60.0, 61, 1}));
+
+TEST_F(AnimatorTest, OneShotEventsRunOnceIncludingThoseAtItsEnds) {
+  Listener& listener = go.AddComponent<Listener>();
+  anim.SetController(Controller(kEvents));
+  anim.SetTrigger("Go");
+  world.RunFrames(4);
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"Say:start", "Count:4"}));
+  EXPECT_EQ(anim.currentState(), "Loop");
+  world.RunFrames(5);
+  EXPECT_EQ(listener.log.back(), "Hit@9");  // the loop starts at its own beginning
+}
+
+TEST_F(AnimatorTest, EventsReachEveryComponentThatHasTheOperation) {
+  Listener& a = go.AddComponent<Listener>();
+  Listener& b = go.AddComponent<Listener>();
+  Listener& child = model.AddComponent<Listener>();
+  anim.SetController(Controller(kEvents));
+  world.RunFrames(5);
+  EXPECT_EQ(a.log.size(), 1u);
+  EXPECT_EQ(b.log.size(), 1u);
+  EXPECT_TRUE(child.log.empty());  // only the animator's own object
+}
+
+TEST_F(AnimatorTest, EventWithoutAReceiverWarnsOnce) {
+  anim.SetController(Controller(kEvents));
+  auto lines = Warnings([&] { world.RunFrames(30); });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("event 'Hit'"), std::string::npos);
+}
+
+struct Breaker : Component {
+  enum class Does { Disable, Destroy, Trigger } does = Does::Disable;
+  int* calls = nullptr;  // outlives the component, which may be gone when it is read
+  void Hit() {
+    ++*calls;
+    auto* a = GetComponent<Animator>();
+    switch (does) {
+      case Does::Disable: a->SetEnabled(false); break;
+      case Does::Destroy: world().Destroy(gameObject()); break;
+      case Does::Trigger: a->SetTrigger("Go"); break;
+    }
+  }
+};
+const bool kBreakerOps = Operations::Define<Breaker>({{"Hit", &Breaker::Hit}});
+
+TEST_F(AnimatorTest, EventThatTurnsOffOrDestroysItsAnimatorIsSafe) {
+  for (auto does : {Breaker::Does::Disable, Breaker::Does::Destroy, Breaker::Does::Trigger}) {
+    GameObject& o = world.CreateObject("o");
+    int calls = 0;
+    Breaker& br = o.AddComponent<Breaker>();
+    br.does = does;
+    br.calls = &calls;
+    Animator& a = o.AddComponent<Animator>(Controller(kEvents));
+    world.time().maximumDeltaTime = 10.0f;
+    world.SetClock(std::make_unique<ManualClock>(2.2));  // a step over two passes
+    world.Frame();
+    EXPECT_EQ(calls, does == Breaker::Does::Trigger ? 2 : 1);
+    if (does == Breaker::Does::Trigger) {
+      world.SetClock(std::make_unique<ManualClock>(0.1));
+      world.Frame();
+      EXPECT_EQ(a.currentState(), "Once");
+    }
+  }
+}
+
+// --- in the frame ---------------------------------------------------------------------------
+
+struct Watcher : Component {
+  Animator* anim = nullptr;
+  std::vector<std::string> seen;
+  void Update() override {
+    if (Time::frameCount() == 1) anim->SetTrigger("ReverseTransition");
+    seen.push_back("update:" + anim->currentState());
+  }
+  void LateUpdate() override { seen.push_back("late:" + anim->currentState()); }
+};
+
+TEST_F(AnimatorTest, AnimationRunsAfterFrameTicksAndTweensAndBeforeAfterFrameTicks) {
+  Watcher& w = go.AddComponent<Watcher>();
+  w.anim = &anim;
+  // A tween writing the same value loses to the animator, which comes after it.
+  DOScale(model.transform(), 5.0f, 0.0f);
+  world.Frame();
+  EXPECT_EQ(w.seen, (std::vector<std::string>{"update:Idle", "late:ReverseTransition"}));
+  EXPECT_NEAR(model.transform().localScale().x, 0.9f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, DestroyedAnimatorsAndChildrenAreLetGo) {
+  anim.SetTrigger("ReverseTransition");
+  world.Frame();
+  world.Destroy(model);
+  world.RunFrames(3);  // its curve has nothing to write to any more
+  EXPECT_EQ(world.System<AnimationSystem>().AnimatorCount(), 1u);
+  world.Destroy(go);
+  world.Frame();
+  EXPECT_EQ(world.System<AnimationSystem>().AnimatorCount(), 0u);
+}
+
+TEST_F(AnimatorTest, PlayJumpsToAState) {
+  anim.Play("Raised");
+  EXPECT_EQ(anim.currentState(), "Raised");
+  world.Frame();
+  EXPECT_FLOAT_EQ(model.transform().localPosition().y, 2.0f);
+  auto lines = Warnings([&] { anim.Play("Dance"); });
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(anim.currentState(), "Raised");
+  // A state left by its own conditions right away: Spin without the bool goes back to Idle.
+  anim.Play("Spin");
+  world.Frame();
+  EXPECT_EQ(anim.currentState(), "Idle");
+}
+
+// The shape switch reads the reverse transition's length off the animator's clips and waits that
+// long in real time; the animator, on game time, is back in its default state by then.
+TEST_F(AnimatorTest, ShippedShapeControllerPlaysItsReverseTransition) {
+  auto shape = AnimatorController::LoadShared(std::string(VORNING_SOURCE_ASSETS) + "/animators/shape.json");
+  ASSERT_TRUE(shape);
+  anim.SetController(shape);
+  anim.SetSpeed(2.0f);
+  float delay = 0.0f;
+  for (const AnimationClipInfo& clip : anim.clips()) {
+    if (clip.name == "ReverseTransition") delay = clip.length / 2.0f;
+  }
+  EXPECT_FLOAT_EQ(delay, 0.25f);
+  bool completed = false;
+  anim.SetTrigger("ReverseTransition");
+  Tweens::DelayedCall(delay, [&] {
+    completed = true;
+    EXPECT_EQ(anim.currentState(), "ReverseTransition");  // its last frame comes at this step
+  });
+  world.SetClock(std::make_unique<ManualClock>(0.05));
+  world.RunFrames(5);
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(anim.currentState(), "Idle");
+  EXPECT_EQ(model.transform().localScale(), Vec3::one);
+}
+
+}  // namespace
