@@ -16,16 +16,17 @@ std::string Shortest(F value) {
   std::string text(buf, res.ptr);
   const auto e = text.find('e');
   if (e == std::string::npos) return text;
-  // to_chars writes e+20 / e-05; use the E+20 / E-05 spelling.
-  std::string mantissa = text.substr(0, e);
-  std::string exponent = text.substr(e + 1);
+  // to_chars writes e+20 / e-05; use the E+20 / E-05 spelling, with at least two digits.
+  std::size_t digits = e + 1;
   char sign = '+';
-  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
-    sign = exponent[0];
-    exponent.erase(0, 1);
-  }
-  while (exponent.size() < 2) exponent.insert(0, "0");
-  return mantissa + "E" + sign + exponent;
+  if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) sign = text[digits++];
+  const std::size_t count = text.size() - digits;
+  std::string out(text, 0, e);
+  out += 'E';
+  out += sign;
+  if (count < 2) out += '0';
+  out.append(text, digits, count);
+  return out;
 }
 }  // namespace
 

@@ -577,3 +577,26 @@ TEST_F(WorldTest, ListenerOnlyHearsWhileEnabled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The formattable channel's values read as their plain text form.
+struct TextCase {
+  Formattable value;
+  const char* text;
+};
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.text; }
+
+const TextCase kTextCases[] = {
+    {Formattable(1250), "1250"},      {Formattable(-7L), "-7"},      {Formattable(0.1f), "0.1"},
+    {Formattable(1250.5f), "1250.5"}, {Formattable(1e20f), "1E+20"}, {Formattable(2.5e-7), "2.5E-07"},
+    {Formattable(true), "True"},      {Formattable("1st"), "1st"},   {Formattable(), ""},
+};
+
+class FormattableText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(FormattableText, PlainTextForm) { EXPECT_EQ(GetParam().value.ToString(), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(Channels, FormattableText, ::testing::ValuesIn(kTextCases));
+
+}  // namespace
