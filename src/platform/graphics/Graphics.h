@@ -1,0 +1,93 @@
+#pragma once
+// The graphics side of a world: the sky, ambient light and fog settings, and the live mesh
+// renderers, line renderers, particle systems, cameras and lights, in the order they first became
+// live. Components register themselves; the renderer (when a window exists) only reads this.
+// Particle systems are advanced here in the animation step (step 7), also in headless runs.
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "graphics/Color.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+
+struct RenderSettings {
+  // Sky gradient: `skyTop` straight up, `skyHorizon` at the horizon and below.
+  Color skyTop{94.0f / 255.0f, 200.0f / 255.0f, 242.0f / 255.0f};
+  Color skyHorizon{205.0f / 255.0f, 239.0f / 255.0f, 1.0f};
+  // Light every lit surface gets whatever way it faces, as a fraction of its colour.
+  Color ambientColor = Colors::white;
+  float ambientIntensity = 0.45f;
+  // Linear distance fog towards `fogColor` between fogStart and fogEnd (metres from the camera).
+  bool fog = true;
+  Color fogColor{205.0f / 255.0f, 239.0f / 255.0f, 1.0f};
+  float fogStart = 45.0f;
+  float fogEnd = 190.0f;
+  // The light used when no Light component is live: the direction it shines along (world axes).
+  Vector3 sunDirection{0.32f, -0.77f, 0.56f};
+  Color sunColor{1.0f, 0.95f, 0.86f};
+  float sunIntensity = 1.0f;
+
+  // From the "sky", "ambient", "fog" and "light" sections of a look file (assets/look.json); fields
+  // left out keep their defaults. Throws std::runtime_error naming `source`, the field and what was
+  // expected.
+  static RenderSettings FromJson(const nlohmann::json& data, std::string_view source = "look");
+  static RenderSettings FromJsonFile(const std::string& path);
+};
+
+class Graphics : public Subsystem {
+ public:
+  explicit Graphics(World& world);
+  static Graphics& Of(World& world) { return world.System<Graphics>(); }
+  // Of the current world.
+  static Graphics& Current();
+
+  RenderSettings& settings() { return m_Settings; }
+  const RenderSettings& settings() const { return m_Settings; }
+
+  // Live and enabled components, in the order they first became live.
+  std::vector<MeshRenderer*> meshRenderers() const;
+  std::vector<LineRenderer*> lineRenderers() const;
+  std::vector<ParticleSystem*> particleSystems() const;
+  std::vector<Camera*> cameras() const;
+  std::vector<Light*> lights() const;
+
+  // Step 7: every live particle system advances by the frame's delta time (scaled or not, as the
+  // system says).
+  void AnimationUpdate() override;
+  void AfterRemoval() override;
+
+  // Seeds for particle systems that do not set one: 1, 2, 3, ... in the order they ask, so a run
+  // repeats without taking numbers from the game's shared generator.
+  std::uint32_t NextParticleSeed() { return m_NextSeed++; }
+
+  // Called by the components the first time they become live.
+  void Register(MeshRenderer& c);
+  void Register(LineRenderer& c);
+  void Register(ParticleSystem& c);
+  void Register(Camera& c);
+  void Register(Light& c);
+
+ private:
+  World& m_World;
+  RenderSettings m_Settings;
+  std::vector<Ref<MeshRenderer>> m_Meshes;
+  std::vector<Ref<LineRenderer>> m_Lines;
+  std::vector<Ref<ParticleSystem>> m_Particles;
+  std::vector<Ref<Camera>> m_Cameras;
+  std::vector<Ref<Light>> m_Lights;
+  std::uint32_t m_NextSeed = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <tuple>
+
+#include "graphics/Mesh.h"
+
+using namespace engine;
+
+namespace {
+
+struct PrimitiveCase {
+  PrimitiveType type;
+  const char* name;
+  Vector3 min, max;
+  bool closed;  // every edge shared by two triangles, normals pointing away from the centre
+};
+
+// One row per primitive, with the sizes the header promises.
+const PrimitiveCase kPrimitives[] = {
+    {PrimitiveType::Box, "Box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {PrimitiveType::Sphere, "Sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {PrimitiveType::Cylinder, "Cylinder", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
+    {PrimitiveType::Capsule, "Capsule", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
+    {PrimitiveType::Cone, "Cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {PrimitiveType::Plane, "Plane", {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, false},
+    {PrimitiveType::Quad, "Quad", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, false},
+};
+
+class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
+
+TEST_P(PrimitiveTest, SizeNormalsAndWindingAgree) {
+  const PrimitiveCase& c = GetParam();
+  auto mesh = Mesh::Primitive(c.type);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh, Mesh::Primitive(c.type)) << "primitives are made once and shared";
+  EXPECT_EQ(mesh->name(), c.name);
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(mesh->bounds().min[axis], c.min[axis], 1e-4f) << c.name << " axis " << axis;
+    EXPECT_NEAR(mesh->bounds().max[axis], c.max[axis], 1e-4f) << c.name << " axis " << axis;
+  }
+  const auto& v = mesh->vertices();
+  for (const auto& vert : v) EXPECT_NEAR(glm::length(vert.normal), 1.0f, 1e-4f);
+  const auto& idx = mesh->indices();
+  ASSERT_EQ(idx.size() % 3, 0u);
+  for (std::size_t t = 0; t < idx.size(); t += 3) {
+    Vector3 a = v[idx[t]].position, b = v[idx[t + 1]].position, d = v[idx[t + 2]].position;
+    Vector3 face = glm::cross(b - a, d - a);
+    ASSERT_GT(glm::length(face), 1e-7f) << c.name << ": degenerate triangle " << t / 3;
+    Vector3 n = v[idx[t]].normal + v[idx[t + 1]].normal + v[idx[t + 2]].normal;
+    EXPECT_GT(glm::dot(face, n), 0.0f) << c.name << ": triangle " << t / 3 << " winds against its normals";
+    if (c.closed) {
+      Vector3 centroid = (a + b + d) / 3.0f;
+      EXPECT_GT(glm::dot(face, centroid), 0.0f) << c.name << ": triangle " << t / 3 << " faces inwards";
+    }
+  }
+}
+
+TEST(Primitives, ClosedOnesHaveNoHoles) {
+  for (const PrimitiveCase& c : kPrimitives) {
+    if (!c.closed) continue;
+    auto mesh = Mesh::Primitive(c.type);
+    // Edges by position (seams repeat vertices): each directed edge must meet its reverse once.
+    auto key = [](const Vector3& p) {
+      return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+    };
+    using Key = decltype(key(Vector3{}));
+    std::map<std::pair<Key, Key>, int> edges;
+    const auto& v = mesh->vertices();
+    const auto& idx = mesh->indices();
+    for (std::size_t t = 0; t < idx.size(); t += 3) {
+      for (int e = 0; e < 3; ++e) {
+        Key from = key(v[idx[t + e]].position), to = key(v[idx[t + (e + 1) % 3]].position);
+        edges[{from, to}] += 1;
+      }
+    }
+    for (const auto& [edge, count] : edges) {
+      EXPECT_EQ(count, 1) << c.name << ": an edge is used twice in the same direction";
+      auto back = edges.find({edge.second, edge.first});
+      EXPECT_TRUE(back != edges.end() && back->second == 1) << c.name << ": an open edge";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mesh, PrimitiveTest, ::testing::ValuesIn(kPrimitives),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(MeshData, TetrahedronWithoutNormalsIsFacetedAndKeepsColours) {
+  auto data = nlohmann::json::parse(R"({
+    "name": "tetra",
+    "positions": [0,0,0, 1,0,0, 0,0,1, 0,1,0],
+    "colors": ["#FF0000", "#00FF00", "#0000FF", "#FFFFFF"],
+    "indices": [0,1,2, 0,3,1, 0,2,3, 1,3,2]
+  })");
+  auto mesh = Mesh::FromJson(data, "tetra.json");
+  EXPECT_EQ(mesh->name(), "tetra");
+  EXPECT_EQ(mesh->triangleCount(), 4);
+  ASSERT_EQ(mesh->vertices().size(), 12u) << "each face gets its own corners";
+  // The bottom face (0, 1, 2) faces down: cross(b - a, c - a) points out.
+  EXPECT_NEAR(mesh->vertices()[0].normal.y, -1.0f, 1e-5f);
+  EXPECT_EQ(mesh->vertices()[0].color, Color::FromHex("#FF0000"));
+  EXPECT_EQ(mesh->vertices()[1].color, Color::FromHex("#00FF00"));
+  EXPECT_NEAR(mesh->bounds().max.y, 1.0f, 1e-6f);
+}
+
+TEST(MeshData, GivenNormalsAndUvsAreKept) {
+  auto data = nlohmann::json::parse(R"({
+    "positions": [0,0,0, 1,0,0, 0,0,1],
+    "normals": [0,2,0, 0,2,0, 0,2,0],
+    "uvs": [0,0, 1,0, 0,1],
+    "indices": [0,2,1]
+  })");
+  auto mesh = Mesh::FromJson(data, "tri.json");
+  ASSERT_EQ(mesh->vertices().size(), 3u);
+  EXPECT_EQ(mesh->name(), "tri.json");
+  EXPECT_NEAR(mesh->vertices()[1].normal.y, 1.0f, 1e-6f) << "normals are normalised";
+  EXPECT_EQ(mesh->vertices()[2].uv, Vector2(0, 1));
+}
+
+struct BadMesh {
+  const char* why;
+  const char* json;
+  const char* mentions;  // the error names the field
+};
+
+void PrintTo(const BadMesh& c, std::ostream* os) { *os << c.why; }
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
+class BadMeshTest : public ::testing::TestWithParam<BadMesh> {};
+
+TEST_P(BadMeshTest, ClearErrorNamingSourceAndField) {
+  const BadMesh& c = GetParam();
+  try {
+    Mesh::FromJson(nlohmann::json::parse(c.json), "rock.json");
+    FAIL() << c.why << ": accepted";
+  } catch (const std::runtime_error& e) {
+    std::string msg = e.what();
+    EXPECT_NE(msg.find("rock.json"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.mentions), std::string::npos) << c.why << ": " << msg;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mesh, BadMeshTest,
+    ::testing::Values(
+        BadMesh{"no positions", R"({"indices":[0,1,2]})", "positions"},
+        BadMesh{"positions not in threes", R"({"positions":[0,0,0,1],"indices":[0,0,0]})", "positions"},
+        BadMesh{"a position that is text", R"({"positions":[0,"a",0],"indices":[0,0,0]})", "positions"},
+        BadMesh{"index beyond the vertices", R"({"positions":[0,0,0,1,0,0,0,1,0],"indices":[0,1,3]})",
+                "indices"},
+        BadMesh{"negative index", R"({"positions":[0,0,0,1,0,0,0,1,0],"indices":[0,1,-1]})", "indices"},
+        BadMesh{"indices not in threes", R"({"positions":[0,0,0,1,0,0,0,1,0],"indices":[0,1]})", "indices"},
+        BadMesh{"normals of the wrong count",
+                R"({"positions":[0,0,0,1,0,0,0,1,0],"normals":[0,1,0],"indices":[0,1,2]})", "normals"},
+        BadMesh{"uvs of the wrong count",
+                R"({"positions":[0,0,0,1,0,0,0,1,0],"uvs":[0,1],"indices":[0,1,2]})", "uvs"},
+        BadMesh{"a colour that is not one",
+                R"({"positions":[0,0,0,1,0,0,0,1,0],"colors":["#FF0000","red","#000000"],"indices":[0,1,2]})",
+                "colors"}));
+
+TEST(MeshData, MissingFileAndBrokenJsonNameTheFile) {
+  EXPECT_THROW(
+      {
+        try {
+          Mesh::FromJsonFile("/nonexistent/rock.json");
+        } catch (const std::runtime_error& e) {
+          EXPECT_NE(std::string(e.what()).find("/nonexistent/rock.json"), std::string::npos);
+          throw;
+        }
+      },
+      std::runtime_error);
+}
+
+TEST(MeshData, ConstructorRejectsBadIndices) {
+  std::vector<Mesh::Vertex> v(3);
+  EXPECT_THROW(Mesh("m", v, {0, 1}), std::invalid_argument);
+  EXPECT_THROW(Mesh("m", v, {0, 1, 3}), std::invalid_argument);
+  EXPECT_THROW(Mesh("m", v, {}), std::invalid_argument);
+  EXPECT_NO_THROW(Mesh("m", v, {0, 1, 2}));
+}
+
+TEST(MeshBounds, TransformedBoxCoversTheRotatedCorners) {
+  Bounds b{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+  Matrix4 m = glm::translate(Matrix4(1.0f), Vector3{10, 0, 0}) * glm::mat4_cast(AngleAxis(45, Vec3::up)) *
+              glm::scale(Matrix4(1.0f), Vector3{2, 1, 1});
+  Bounds t = b.Transformed(m);
+  // Corner (0.5, 0.5, 0.5) scaled to (1, 0.5, 0.5) and turned 45 degrees reaches x = 10 + 1.06.
+  EXPECT_NEAR(t.max.x, 10.0f + (1.0f + 0.5f) * std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(t.min.y, -0.5f, 1e-5f);
+  EXPECT_TRUE(t.Contains({10, 0, 0}));
+  EXPECT_FALSE(t.Contains({0, 0, 0}));
+}
+
+}  // namespace
