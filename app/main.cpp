@@ -1,22 +1,15 @@
-// Vorning Racer: the executable. For now it runs the engine's frame loop on an empty world.
+// Vorning Racer: the executable. Parses the command line and hands over to the runner.
 
 #include <cstdio>
-#include <cstring>
-#include <string>
 
-#include "engine/Engine.h"
+#include "app/Options.h"
+#include "app/Runner.h"
 
 int main(int argc, char** argv) {
-  double seconds = 1.0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("vorning %s\n", VORNING_VERSION);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--max-seconds") == 0 && i + 1 < argc) seconds = std::stod(argv[++i]);
-  }
-  engine::World world;
-  world.RunFor(seconds);
-  engine::Log::Info("Empty frame loop ran " + std::to_string(world.time().frameCount) + " frames.");
-  return 0;
+  app::ParseOutcome parsed = app::ParseCommandLine(argc, argv);
+  std::fputs(parsed.out.c_str(), stdout);
+  std::fputs(parsed.err.c_str(), stderr);
+  if (!parsed.options) return parsed.exitCode;
+  app::Runner runner(*parsed.options);
+  return runner.Run();
 }

@@ -1,0 +1,24 @@
+#pragma once
+// Where the modules meet the executable: the scenes of the build, the first scene, the script
+// command handlers of the UI and renderer, and the windowed front end. Each module adds its line
+// here when it is ready.
+
+#include <string>
+
+#include "app/Script.h"
+
+namespace app {
+
+// Registers every scene of the build with engine::SceneManager.
+void RegisterScenes();
+// The scene loaded first when --scene is not given.
+std::string FirstScene();
+// Gives tap, key and screenshot their handlers once the UI and renderer provide them.
+void RegisterScriptHandlers(ScriptHost& script);
+// Installs the windowed front end, when the build has one.
+void RegisterFrontEnds();
+
+// The demo scenes: "Demo" loads "DemoSecond" in the background and writes preferences.
+void RegisterDemoScenes();
+
+}  // namespace app

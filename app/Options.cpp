@@ -1,0 +1,84 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
+  RunOptions o;
+  CLI::App cli{"Vorning Racer: a casual 3D racing game.", "vorning"};
+  cli.set_version_flag("--version", std::string("vorning ") + VORNING_VERSION);
+  cli.add_flag("--headless", o.headless, "Run without a window on the manual clock, as fast as possible");
+  std::uint32_t seed = 0;
+  auto* seedOpt =
+      cli.add_option("--seed", seed, "Seed of the random generator (0 to 4294967295)")->type_name("N");
+  std::string prefs, data, settings, script, trace, scene;
+  auto* prefsOpt = cli.add_option("--prefs", prefs, "Preferences file (default: the user's data directory)")
+                       ->type_name("PATH");
+  auto* dataOpt =
+      cli.add_option("--data", data, "Assets folder (default: next to the executable, else the source tree)")
+          ->check(CLI::ExistingDirectory.description(""))
+          ->type_name("DIR");
+  auto* settingsOpt = cli.add_option("--settings", settings,
+                                     "Settings JSON file (default: settings.json in the assets folder)")
+                          ->check(CLI::ExistingFile.description(""))
+                          ->type_name("FILE");
+  auto* scriptOpt = cli.add_option("--script", script, "Input script to play (see README)")
+                        ->check(CLI::ExistingFile.description(""))
+                        ->type_name("FILE");
+  auto* traceOpt =
+      cli.add_option("--trace", trace, "Write what happens to FILE as JSON lines")->type_name("FILE");
+  double maxSeconds = 0.0;
+  const CLI::Validator positiveSeconds(
+      [](std::string& text) {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0.0) {
+          return "expected a number of seconds above 0, got '" + text + "'";
+        }
+        return std::string();
+      },
+      "");
+  auto* maxOpt = cli.add_option("--max-seconds", maxSeconds, "Stop after S seconds of unscaled time")
+                     ->check(positiveSeconds)
+                     ->type_name("S");
+  auto* sceneOpt = cli.add_option("--scene", scene, "First scene to load (default: the game's boot scene)")
+                       ->type_name("NAME");
+  cli.add_flag("--autoplay", o.autoplay, "Let a bot play the shape buttons");
+
+  ParseOutcome result;
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    result.out = cli.help();
+    return result;
+  } catch (const CLI::CallForAllHelp&) {
+    result.out = cli.help();
+    return result;
+  } catch (const CLI::CallForVersion& e) {
+    result.out = std::string(e.what()) + "\n";
+    return result;
+  } catch (const CLI::ParseError& e) {
+    std::string line = e.what();
+    for (char& c : line) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
+    result.err = "vorning: " + line + " (see --help)\n";
+    result.exitCode = 2;
+    return result;
+  }
+  if (seedOpt->count()) o.seed = seed;
+  if (prefsOpt->count()) o.prefs = prefs;
+  if (dataOpt->count()) o.data = data;
+  if (settingsOpt->count()) o.settings = settings;
+  if (scriptOpt->count()) o.script = script;
+  if (traceOpt->count()) o.trace = trace;
+  if (maxOpt->count()) o.maxSeconds = maxSeconds;
+  if (sceneOpt->count()) o.scene = scene;
+  result.options = o;
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of `vorning`, parsed with CLI11. A bad flag or value gives one line of error
+// text and exit code 2; --help and --version give their text and exit code 0.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct RunOptions {
+  bool headless = false;
+  std::optional<std::uint32_t> seed;
+  std::optional<std::string> prefs;     // preferences file
+  std::optional<std::string> data;      // assets folder
+  std::optional<std::string> settings;  // settings JSON file
+  std::optional<std::string> script;
+  std::optional<std::string> trace;
+  std::optional<double> maxSeconds;  // unscaled seconds
+  std::optional<std::string> scene;  // first scene
+  bool autoplay = false;
+};
+
+struct ParseOutcome {
+  std::optional<RunOptions> options;  // set when the run should go on
+  int exitCode = 0;                   // otherwise: exit with this
+  std::string out;                    // text for standard output (help, version)
+  std::string err;                    // one line for standard error
+};
+
+ParseOutcome ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,173 @@
+#include "app/Runner.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "app/Hooks.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "prefs/Prefs.h"
+#include "scene/SceneManager.h"
+#include "services/Application.h"
+#include "services/Settings.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<WindowedFrontEnd>& FrontEnd() {
+  static std::optional<WindowedFrontEnd> f;
+  return f;
+}
+
+int Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "vorning: %s\n", message.c_str());
+  return code;
+}
+
+// The assets folder next to the executable, else the one of the source tree, else none.
+std::string DefaultDataDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path beside = exe.parent_path() / "assets";
+    if (fs::is_directory(beside, ec)) return beside.string();
+  }
+  if (fs::is_directory(VORNING_SOURCE_ASSETS, ec)) return VORNING_SOURCE_ASSETS;
+  return {};
+}
+
+std::string SceneList() {
+  std::string out;
+  for (const std::string& n : engine::SceneManager::RegisteredNames()) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+}  // namespace
+
+void SetWindowedFrontEnd(WindowedFrontEnd frontEnd) { FrontEnd() = std::move(frontEnd); }
+
+Runner::Runner(RunOptions options) : m_Options(std::move(options)) {}
+
+Runner::~Runner() { Finish(); }
+
+int Runner::Prepare() {
+  using engine::Application;
+  RegisterScenes();
+  RegisterScriptHandlers(m_Script);
+  RegisterFrontEnds();
+  std::string error;
+
+  // What the command line names must be right before anything starts (exit code 2).
+  if (m_Options.script && !m_Script.LoadFile(*m_Options.script, &error)) return Fail(error, 2);
+  const std::string first = m_Options.scene.value_or(FirstScene());
+  if (!engine::SceneManager::IsRegistered(first)) {
+    return Fail("no scene named '" + first + "' (scenes: " + SceneList() + ")", 2);
+  }
+  const std::string data = m_Options.data.value_or(DefaultDataDir());
+  Application::SetDataPath(data);
+  std::optional<std::string> settings = m_Options.settings;
+  if (!settings && !data.empty() && fs::is_regular_file(fs::path(data) / "settings.json")) {
+    settings = (fs::path(data) / "settings.json").string();
+  }
+  if (settings && !engine::Settings::LoadFile(*settings, &error)) return Fail(error, 2);
+
+  // From here on what happens is traced.
+  if (m_Options.trace && !engine::Trace::StartFile(*m_Options.trace)) {
+    return Fail("cannot write the trace file '" + *m_Options.trace + "'", 1);
+  }
+  if (!Application::ApplySettings(&error)) return Fail(error, 2);
+
+  std::string prefsPath;
+  if (m_Options.prefs) {
+    prefsPath = *m_Options.prefs;
+  } else {
+    prefsPath = engine::Prefs::DefaultPath(&error);
+    if (prefsPath.empty()) return Fail(error, 1);
+    std::error_code ec;
+    fs::create_directories(fs::path(prefsPath).parent_path(), ec);
+    if (ec) {
+      return Fail("cannot create the data directory '" + fs::path(prefsPath).parent_path().string() +
+                      "': " + ec.message() + " (use --prefs PATH)",
+                  1);
+    }
+  }
+  if (!engine::Prefs::Open(prefsPath, &error)) return Fail(error, 1);
+  Application::SetPersistentDataPath(fs::path(prefsPath).parent_path().string());
+
+  // The mode: a window when asked for and possible, else headless.
+  m_Mode = RunMode::Headless;
+  if (!m_Options.headless) {
+    std::string why;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!FrontEnd()) {
+      why = "this build has no windowed mode yet";
+    } else if ((!display || !*display) && (!wayland || !*wayland)) {
+      why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    } else if (FrontEnd()->available && !FrontEnd()->available(&why)) {
+      if (why.empty()) why = "the window cannot be opened";
+    } else {
+      m_Mode = RunMode::Windowed;
+    }
+    if (m_Mode == RunMode::Headless) std::fprintf(stderr, "vorning: %s; running headless.\n", why.c_str());
+  }
+  Application::SetLinkMode(m_Mode == RunMode::Windowed ? engine::LinkMode::Launch : engine::LinkMode::Record);
+  if (m_Options.autoplay) Application::SetLaunchFlag("autoplay");
+
+  const std::uint32_t seed = m_Options.seed ? *m_Options.seed : std::random_device{}();
+  engine::Random::Seed(seed);
+  m_World = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>());
+  engine::Log::Info("Seed " + std::to_string(seed) + ", first scene '" + first + "'.");
+  m_Prepared = true;
+  engine::SceneManager::LoadScene(first);
+  return 0;
+}
+
+bool Runner::Step() {
+  engine::World& w = *m_World;
+  m_Script.RunDue(w.time().unscaledTime);
+  if (engine::Application::quitRequested()) return false;
+  w.Frame();
+  if (engine::Application::quitRequested()) return false;
+  if (m_Options.maxSeconds && w.time().unscaledTime + 1e-9 >= *m_Options.maxSeconds) return false;
+  return true;
+}
+
+int Runner::Run() {
+  int code = Prepare();
+  if (code != 0) {
+    Finish();
+    return code;
+  }
+  if (m_Mode == RunMode::Windowed) {
+    code = FrontEnd()->loop(*this);
+  } else {
+    while (Step()) {
+    }
+  }
+  Finish();
+  return code;
+}
+
+void Runner::Finish() {
+  if (m_World) {
+    const engine::TimeState& t = m_World->time();
+    engine::Log::Info("Run ended at frame " + std::to_string(t.frameCount) + " after " +
+                      std::to_string(t.unscaledTime) + " s.");
+    m_World.reset();  // components get their last callbacks while the trace and store are open
+  }
+  engine::Trace::Stop();
+  engine::Prefs::Close();
+}
+
+}  // namespace app

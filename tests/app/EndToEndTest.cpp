@@ -1,0 +1,304 @@
+// Runs the built `vorning` executable headless on the demo scenes with scripts, and reads what it
+// leaves behind: exit code, output, trace and preferences file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "prefs/PrefsStore.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct EndToEnd : ::testing::Test {
+  fs::path dir;
+
+  EndToEnd() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(::testing::TempDir()) / ("vorning_e2e_" + std::to_string(getpid())) / info->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~EndToEnd() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+
+  // Runs the executable with `args`; `env` entries replace the inherited ones (an empty value
+  // removes the variable). No display is passed on.
+  Outcome Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+    env.emplace("DISPLAY", "");
+    env.emplace("WAYLAND_DISPLAY", "");
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      std::string name = entry.substr(0, entry.find('='));
+      if (!env.contains(name)) envStrings.push_back(entry);
+    }
+    for (auto& [k, v] : env) {
+      if (!v.empty()) envStrings.push_back(k + "=" + v);
+    }
+    std::vector<std::string> argStrings{VORNING_EXE};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : argStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome o;
+    const int rc = posix_spawn(&pid, VORNING_EXE, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+      ADD_FAILURE() << "cannot start " << VORNING_EXE << ": " << std::strerror(rc);
+      return o;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = ReadFile(outFile);
+    o.err = ReadFile(errFile);
+    return o;
+  }
+
+  static std::vector<json> ReadTrace(const fs::path& p) {
+    std::vector<json> lines;
+    std::ifstream in(p);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+  }
+  static std::vector<json> OfKind(const std::vector<json>& lines, const std::string& kind) {
+    std::vector<json> out;
+    for (auto& l : lines) {
+      if (l["kind"] == kind) out.push_back(l);
+    }
+    return out;
+  }
+  static std::size_t IndexOf(const std::vector<json>& lines, const std::string& kind,
+                             const std::string& field, const json& value) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i]["kind"] == kind && lines[i].contains(field) && lines[i][field] == value) return i;
+    }
+    return lines.size();
+  }
+};
+
+constexpr const char* kScript =
+    "# the demo: input while it runs\n"
+    "at 0.5 tap Canvas/Play Button\n"
+    "at 1.5 reachable off\n"
+    "at 2 pause\n"
+    "at 2.5 resume   # back\n"
+    "at 3 quit\n";
+
+TEST_F(EndToEnd, DemoLoadsItsSecondSceneInTheBackgroundWritesPreferencesAndTracesTheScript) {
+  const fs::path script = Write("s.txt", kScript), trace = dir / "t.jsonl", prefs = dir / "prefs.db";
+  Outcome o = Run({"--headless", "--seed", "11", "--prefs", prefs, "--script", script, "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+
+  const auto lines = ReadTrace(trace);
+  ASSERT_FALSE(lines.empty());
+  std::int64_t frame = 0;
+  for (const json& l : lines) {
+    ASSERT_TRUE(l.contains("frame") && l.contains("t") && l.contains("rt") && l.contains("kind")) << l;
+    EXPECT_GE(l["frame"].get<std::int64_t>(), frame);
+    frame = l["frame"];
+  }
+
+  const auto scenes = OfKind(lines, "scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0]["name"], "Demo");
+  EXPECT_EQ(scenes[0]["mode"], "Single");
+  EXPECT_EQ(scenes[0]["frame"], 0);
+  EXPECT_EQ(scenes[1]["name"], "DemoSecond");
+  EXPECT_EQ(scenes[1]["mode"], "Single");
+  // Held at 0.9 for half a second of real time before it came in.
+  EXPECT_GT(scenes[1]["rt"].get<double>(), 0.5);
+  EXPECT_LT(scenes[1]["rt"].get<double>(), 1.0);
+
+  const std::size_t runsWrite = IndexOf(lines, "prefs", "key", "DemoRuns");
+  const std::size_t lastSceneWrite = IndexOf(lines, "prefs", "key", "DemoLastScene");
+  const std::size_t secondLoad = IndexOf(lines, "scene", "name", "DemoSecond");
+  ASSERT_LT(runsWrite, lines.size());
+  ASSERT_LT(lastSceneWrite, lines.size());
+  EXPECT_EQ(lines[runsWrite]["type"], "int");
+  EXPECT_EQ(lines[runsWrite]["value"], 1);
+  EXPECT_LT(runsWrite, secondLoad);
+  EXPECT_GT(lastSceneWrite, secondLoad);
+  EXPECT_EQ(lines[lastSceneWrite]["value"], "DemoSecond");
+
+  const auto pauses = OfKind(lines, "pause");
+  ASSERT_EQ(pauses.size(), 2u);
+  EXPECT_EQ(pauses[0]["paused"], true);
+  EXPECT_NEAR(pauses[0]["rt"].get<double>(), 2.0, 1e-6);
+  EXPECT_EQ(pauses[1]["paused"], false);
+  EXPECT_NEAR(pauses[1]["rt"].get<double>(), 2.5, 1e-6);
+  const std::size_t pausedLog = IndexOf(lines, "log", "text", "Demo paused.");
+  EXPECT_EQ(pausedLog, IndexOf(lines, "pause", "paused", true) + 1);  // the component heard it
+
+  const std::size_t offline = IndexOf(lines, "reachability", "source", "script");
+  ASSERT_LT(offline, lines.size());
+  EXPECT_EQ(lines[offline]["value"], "NotReachable");
+  EXPECT_NEAR(lines[offline]["rt"].get<double>(), 1.5, 1e-6);
+
+  EXPECT_LT(
+      IndexOf(lines, "log", "text", script.string() + ":2: 'tap' has no handler in this build; ignored."),
+      lines.size());
+  EXPECT_NEAR(lines.back()["rt"].get<double>(), 3.0, 1e-6);  // quit at 3 s
+
+  // The preferences are in the file, and the next run counts on from them.
+  auto store = engine::PrefsStore::Open(prefs.string());
+  ASSERT_TRUE(store.store) << store.error;
+  EXPECT_EQ(store.store->GetInt("DemoRuns"), 1);
+  EXPECT_EQ(store.store->GetString("DemoLastScene"), "DemoSecond");
+  store.store.reset();
+  ASSERT_EQ(Run({"--headless", "--prefs", prefs, "--max-seconds", "0.1", "--trace", trace}).code, 0);
+  const auto again = ReadTrace(trace);
+  EXPECT_EQ(again[IndexOf(again, "prefs", "key", "DemoRuns")]["value"], 2);
+}
+
+TEST_F(EndToEnd, SameSeedAndInputsGiveTheSameTrace) {
+  const fs::path script = Write("s.txt", kScript);
+  std::string traces[2];
+  for (int i = 0; i < 2; ++i) {
+    const fs::path trace = dir / ("t" + std::to_string(i) + ".jsonl");
+    const fs::path prefs = dir / ("p" + std::to_string(i) + ".db");
+    ASSERT_EQ(Run({"--headless", "--seed", "5", "--prefs", prefs, "--script", script, "--trace", trace}).code,
+              0);
+    traces[i] = ReadFile(trace);
+  }
+  EXPECT_FALSE(traces[0].empty());
+  EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST_F(EndToEnd, MaxSecondsEndsTheRunOnUnscaledTime) {
+  const fs::path trace = dir / "t.jsonl";
+  Outcome o = Run({"--headless", "--prefs", dir / "p.db", "--max-seconds", "0.25", "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back()["frame"], 15);  // 60 frames a second on the manual clock
+  EXPECT_NEAR(lines.back()["rt"].get<double>(), 0.25, 1e-6);
+}
+
+TEST_F(EndToEnd, WithoutAWindowTheRunSaysSoAndGoesHeadless) {
+  Outcome o = Run({"--prefs", dir / "p.db", "--max-seconds", "0.1"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_NE(o.err.find("running headless"), std::string::npos) << o.err;
+}
+
+TEST_F(EndToEnd, WrongInputsStopBeforeTheRunWithCode2AndOneLine) {
+  const fs::path trace = dir / "t.jsonl";
+  struct Case {
+    std::vector<std::string> args;
+    std::string fragment;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, "--bogus"},
+      {{"--seed", "x"}, "--seed"},
+      {{"--max-seconds", "-1"}, "--max-seconds"},
+      {{"--script", Write("bad.txt", "at 1 pause\n\nat soon quit\n")}, "bad.txt:3: 'soon' is not a time"},
+      {{"--script", Write("cmd.txt", "at 1 fly away\n")}, "cmd.txt:1: unknown command 'fly'"},
+      {{"--scene", "Nowhere"}, "no scene named 'Nowhere'"},
+      {{"--settings", Write("broken.json", "{\"application\": ")}, "broken.json: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--headless", "--prefs", "", "--trace", ""}) args.emplace_back(a);
+    args[args.size() - 3] = (dir / "p.db").string();
+    args[args.size() - 1] = trace.string();
+    Outcome o = Run(args);
+    EXPECT_EQ(o.code, 2) << c.fragment << "\n" << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_NE(o.err.find(c.fragment), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(trace)) << "the run started: " << c.fragment;
+    EXPECT_FALSE(fs::exists(dir / "p.db")) << "the store was opened: " << c.fragment;
+  }
+}
+
+TEST_F(EndToEnd, WrongSettingValueNamesTheFileAndField) {
+  const fs::path settings = Write("settings.json", R"({"application": {"reachability": "wifi"}})");
+  Outcome o = Run({"--headless", "--prefs", dir / "p.db", "--settings", settings});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.err.find(settings.string() + ": application.reachability: expected"), std::string::npos)
+      << o.err;
+}
+
+TEST_F(EndToEnd, SettingsOverrideTheDeviceAndTheNetwork) {
+  const fs::path settings =
+      Write("settings.json", R"({"application": {"deviceModel": "Test Rig", "reachability": "carrier"}})");
+  const fs::path trace = dir / "t.jsonl";
+  Outcome o = Run({"--headless", "--prefs", dir / "p.db", "--settings", settings, "--max-seconds", "0.1",
+                   "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+  const auto reach = OfKind(lines, "reachability");
+  ASSERT_EQ(reach.size(), 1u);  // the demo reads it; the setting holds
+  EXPECT_EQ(reach[0]["value"], "ReachableViaCarrierDataNetwork");
+  EXPECT_EQ(reach[0]["source"], "setting");
+}
+
+TEST_F(EndToEnd, PreferencesLiveInTheUsersDataDirectoryOrFailClearly) {
+  Outcome o = Run({"--headless", "--max-seconds", "0.1"}, {{"XDG_DATA_HOME", (dir / "data").string()}});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "data" / "vorning" / "prefs.db"));
+
+  o = Run({"--headless", "--max-seconds", "0.1"}, {{"XDG_DATA_HOME", ""}, {"HOME", (dir / "home").string()}});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "home" / ".local" / "share" / "vorning" / "prefs.db"));
+
+  o = Run({"--headless", "--prefs", (dir / "missing" / "p.db").string()});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("'" + (dir / "missing").string() + "' does not exist"), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(EndToEnd, VersionAndHelp) {
+  Outcome v = Run({"--version"});
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out, std::string("vorning ") + VORNING_VERSION + "\n");
+  Outcome h = Run({"--help"});
+  EXPECT_EQ(h.code, 0);
+  EXPECT_NE(h.out.find("--max-seconds"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+
+app::ParseOutcome Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "vorning");
+  std::vector<const char*> argv;
+  for (auto& a : args) argv.push_back(a.c_str());
+  return app::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(Options, EveryFlagIsRead) {
+  auto p = Parse({"--headless", "--seed", "42", "--prefs", "/tmp/p.db", "--trace", "t.jsonl", "--max-seconds",
+                  "2.5", "--scene", "Splash", "--autoplay", "--data", ".", "--settings",
+                  VORNING_BINARY_DIR "/CMakeCache.txt"});
+  ASSERT_TRUE(p.options) << p.err;
+  const app::RunOptions& o = *p.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.prefs, "/tmp/p.db");
+  EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_EQ(o.maxSeconds, 2.5);
+  EXPECT_EQ(o.scene, "Splash");
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.data, ".");
+  EXPECT_FALSE(o.script);
+}
+
+TEST(Options, NothingGivenMeansDefaults) {
+  auto p = Parse({});
+  ASSERT_TRUE(p.options);
+  EXPECT_FALSE(p.options->headless);
+  EXPECT_FALSE(p.options->seed);
+  EXPECT_FALSE(p.options->maxSeconds);
+  EXPECT_FALSE(p.options->autoplay);
+}
+
+TEST(Options, BadFlagsAndValuesGiveOneLineAndCode2) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--bogus"}, "--bogus"},
+      {{"stray"}, "stray"},
+      {{"--seed", "abc"}, "--seed"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "4294967296"}, "--seed"},
+      {{"--seed"}, "--seed"},
+      {{"--max-seconds", "0"}, "above 0"},
+      {{"--max-seconds", "-2"}, "above 0"},
+      {{"--max-seconds", "nan"}, "above 0"},
+      {{"--max-seconds", "1s"}, "above 0"},
+      {{"--script", "/no/such/script.txt"}, "/no/such/script.txt"},
+      {{"--settings", "/no/such.json"}, "/no/such.json"},
+      {{"--data", "/no/such/dir"}, "/no/such/dir"},
+      {{"--headless=maybe"}, "--headless"},
+  };
+  for (const auto& [args, fragment] : cases) {
+    auto p = Parse(args);
+    EXPECT_FALSE(p.options) << args[0];
+    EXPECT_EQ(p.exitCode, 2) << args[0];
+    ASSERT_FALSE(p.err.empty()) << args[0];
+    EXPECT_EQ(p.err.find('\n'), p.err.size() - 1) << p.err;  // exactly one line
+    EXPECT_EQ(p.err.rfind("vorning: ", 0), 0u) << p.err;
+    EXPECT_NE(p.err.find(fragment), std::string::npos) << p.err;
+  }
+}
+
+TEST(Options, HelpAndVersionPrintAndStop) {
+  auto version = Parse({"--version"});
+  EXPECT_FALSE(version.options);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, std::string("vorning ") + VORNING_VERSION + "\n");
+
+  auto help = Parse({"--help"});
+  EXPECT_FALSE(help.options);
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* flag : {"--headless", "--seed", "--prefs", "--data", "--settings", "--script", "--trace",
+                           "--max-seconds", "--autoplay", "--version", "--help"}) {
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+  }
+}
+
+}  // namespace
