@@ -75,9 +75,26 @@ std::string RefuseReason(std::string_view url) {
   std::string scheme(url.substr(0, colon));
   std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (scheme == "market") {
+    return url.substr(colon).starts_with("://details?") ? std::string()
+                                                        : "only market://details links are opened";
+  }
   if (scheme != "http" && scheme != "https" && scheme != "mailto")
     return "scheme '" + scheme + "' is not opened";
   return {};
+}
+
+// The desktop has no store app: a store page link opens the store's web page instead.
+std::string DesktopTarget(std::string_view url) {
+  constexpr std::string_view kMarket = "market://details?";
+  if (url.size() >= kMarket.size()) {
+    std::string head(url.substr(0, kMarket.size()));
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (head == kMarket)
+      return "https://play.google.com/store/apps/details?" + std::string(url.substr(kMarket.size()));
+  }
+  return std::string(url);
 }
 
 void Observe(NetworkReachability now, std::string_view source) {
@@ -123,7 +140,7 @@ void Application::OpenURL(std::string_view url) {
   if (!refused.empty()) {
     Log::Warning("Link not opened (" + refused + "): " + std::string(url));
   } else if (s.linkMode == LinkMode::Launch) {
-    opened = s.launcher && s.launcher({"xdg-open", std::string(url)});
+    opened = s.launcher && s.launcher({"xdg-open", DesktopTarget(url)});
     if (!opened) Log::Warning("Link could not be opened (xdg-open did not start): " + std::string(url));
   } else {
     Log::Info("Link recorded, not opened: " + std::string(url));

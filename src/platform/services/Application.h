@@ -27,9 +27,10 @@ class Application {
   static const std::string& identifier();
   static const std::string& version();
 
-  // Opens an http, https or mailto link (others are refused with a warning). In Launch mode runs
-  // `xdg-open URL` from a fixed argument list, never through a shell, without waiting for it.
-  // Every request is traced (kind "link").
+  // Opens an http, https, mailto or store page (market://details?...) link; others are refused
+  // with a warning. In Launch mode runs `xdg-open URL` from a fixed argument list, never through a
+  // shell, without waiting for it; a store page opens as the store's web page. Every request is
+  // traced (kind "link").
   static void OpenURL(std::string_view url);
   static LinkMode linkMode();
   static void SetLinkMode(LinkMode mode);

@@ -62,8 +62,9 @@ TEST_F(ApplicationTest, IdentityComesFromTheBuild) {
 
 struct LinkCase {
   const char* url;
-  bool opened;            // in Launch mode
-  const char* refusedBy;  // fragment of the refusal, or "" when allowed
+  bool opened;                     // in Launch mode
+  const char* refusedBy;           // fragment of the refusal, or "" when allowed
+  const char* launches = nullptr;  // what xdg-open gets, when not the link itself
 };
 
 TEST_F(ApplicationTest, LinksAreLaunchedWithAFixedArgumentListOrRefused) {
@@ -71,6 +72,9 @@ TEST_F(ApplicationTest, LinksAreLaunchedWithAFixedArgumentListOrRefused) {
       {"https://play.google.com/store/apps/details?id=com.vorning.racer", true, ""},
       {"HTTP://example.test/a b;$(rm -rf ~)|`x`", true, ""},  // one argument, never a shell
       {"mailto:team@example.test", true, ""},
+      {"market://details?id=com.vorning.racer", true, "",
+       "https://play.google.com/store/apps/details?id=com.vorning.racer"},
+      {"market://search?q=racer", false, "only market://details"},
       {"file:///etc/passwd", false, "scheme 'file'"},
       {"javascript:alert(1)", false, "scheme 'javascript'"},
       {"--help", false, "no scheme"},
@@ -88,7 +92,7 @@ TEST_F(ApplicationTest, LinksAreLaunchedWithAFixedArgumentListOrRefused) {
     Application::OpenURL(c.url);
     if (c.opened) {
       ASSERT_EQ(launched.size(), 1u) << c.url;
-      EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", c.url}));
+      EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", c.launches ? c.launches : c.url}));
     } else {
       EXPECT_TRUE(launched.empty()) << c.url;
     }
