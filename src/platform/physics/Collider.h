@@ -1,9 +1,14 @@
 #pragma once
-// Colliders: box, sphere and capsule. A collider is static unless a rigid body sits on its object
-// or a parent, in which case it moves with that body. A trigger collider reports overlaps
-// (OnTriggerEnter/Exit) instead of blocking; the flag can change at any time.
+// Colliders: box, sphere and capsule. A collider belongs to the nearest rigid body in the world on
+// its object or a parent and moves with it; without one it is static. Sizes are in the object's
+// local space and scale with the object's lossy scale. A trigger collider reports overlaps
+// (OnTriggerEnter/Exit) instead of blocking; the flag can change at any time, also every frame.
+//
+// Changes (size, centre, trigger flag, enabling) reach the physics world before the next cast or
+// step; a static collider moved by code follows at the start of the next step.
 
-#include <vector>
+#include <cstdint>
+#include <memory>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -21,31 +26,35 @@ class Collider : public Component {
   // Centre in the object's local space.
   Vector3 center() const { return m_Center; }
   void SetCenter(const Vector3& c);
-  // The body this collider moves with, or nullptr for a static collider.
+  // The body this collider moves with, or nullptr for a static collider (and while the collider is
+  // out of the world).
   Rigidbody* attachedRigidbody() const;
+  // True while the collider takes part in the physics world (its object is active, it is enabled).
+  bool isInWorld() const;
 
+  // The physics module's own state of the collider (opaque outside the module).
   struct Impl;
-  Impl* impl() const { return m_Impl; }
+  Impl& impl() const { return *m_Impl; }
 
  protected:
-  Collider() = default;
+  Collider();
   void OnBecameLive() override;
   void OnStoppedLive() override;
-  void OnDestroy() override;
-  // Shape changed: rebuild it in the physics world.
+  // The size changed: rebuild the shape in the physics world.
   void ShapeChanged();
 
  private:
   friend class PhysicsWorld;
   bool m_IsTrigger = false;
   Vector3 m_Center{0.0f};
-  Impl* m_Impl = nullptr;
+  std::unique_ptr<Impl> m_Impl;
 };
 
 class BoxCollider : public Collider {
  public:
   BoxCollider() = default;
   explicit BoxCollider(const Vector3& size, const Vector3& center = Vector3{0.0f});
+  // Full edge lengths.
   Vector3 size() const { return m_Size; }
   void SetSize(const Vector3& s);
 
@@ -71,7 +80,7 @@ class CapsuleCollider : public Collider {
   CapsuleCollider(float radius, float height, Axis axis = Y, const Vector3& center = Vector3{0.0f});
   float radius() const { return m_Radius; }
   void SetRadius(float r);
-  // Full height, end to end, including both caps.
+  // Full height, end to end, including both caps (never less than twice the radius).
   float height() const { return m_Height; }
   void SetHeight(float h);
   Axis direction() const { return m_Axis; }

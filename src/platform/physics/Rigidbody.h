@@ -1,10 +1,14 @@
 #pragma once
-// A rigid body on Bullet. The object's transform follows the body after every physics step; a
-// transform moved by code (a teleport, a rotation set by code) moves the body before the next step.
-// While its object is inactive the body is out of the world; when it becomes active again the body
-// re-enters at its transform's pose, at rest, before the object's OnEnable callbacks run.
+// A rigid body. The object's transform follows the body after every physics step; a transform moved
+// by code (a teleport, a rotation set by code, a parent moved) moves the body at the start of the
+// next step. While the body is out of the world (object inactive, component disabled) it keeps its
+// settings; when it comes back it re-enters at its transform's pose, at rest, before the object's
+// OnEnable callbacks run, so they can give it a velocity. A velocity set while it was out is kept.
+//
+// The centre of mass is the object's origin; inertia comes from the body's solid colliders.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -12,13 +16,13 @@
 namespace engine {
 
 enum class ForceMode {
-  Force,          // continuous force, newtons, applied over the tick (scaled by mass)
+  Force,          // continuous force in newtons, applied over the next step
   Acceleration,   // continuous acceleration, ignores mass
   Impulse,        // instant change of momentum: velocity changes by impulse / mass
   VelocityChange  // instant change of velocity, ignores mass
 };
 
-// Rotation and position locks, combinable.
+// Position and rotation locks along / about the world axes, combinable.
 enum RigidbodyConstraints : std::uint32_t {
   kConstraintNone = 0,
   kFreezePositionX = 1u << 1,
@@ -34,9 +38,13 @@ enum RigidbodyConstraints : std::uint32_t {
 
 struct RigidbodySettings {
   float mass = 1.0f;
-  float drag = 0.0f;          // linear damping per second
-  float angularDrag = 0.05f;  // angular damping per second
+  // Each step multiplies the velocity by 1 / (1 + drag × interval); the same for angularDrag and
+  // the angular velocity.
+  float drag = 0.0f;
+  float angularDrag = 0.05f;
   bool useGravity = true;
+  // A kinematic body is moved only by its transform; forces and velocities do not move it, but it
+  // pushes dynamic bodies and reports triggers.
   bool isKinematic = false;
   std::uint32_t constraints = kConstraintNone;
 };
@@ -47,14 +55,20 @@ class Rigidbody : public Component {
   explicit Rigidbody(const RigidbodySettings& settings);
   ~Rigidbody() override;
 
-  // Metres per second, world axes. Set outright: the next step starts from this velocity.
+  // Metres per second, world axes. Set outright: the next step starts from this velocity (less the
+  // axes locked by the constraints). Setting a velocity wakes the body.
   Vector3 velocity() const;
   void SetVelocity(const Vector3& v);
   // Degrees per second about the world axes.
   Vector3 angularVelocity() const;
   void SetAngularVelocity(const Vector3& degreesPerSecond);
 
+  // The body's pose as the last step (or teleport) left it.
+  Vector3 position() const;
+  Quaternion rotation() const;
+
   float mass() const;
+  // Kilograms, above zero; other values are refused with a warning.
   void SetMass(float kg);
   float drag() const;
   void SetDrag(float drag);
@@ -67,21 +81,29 @@ class Rigidbody : public Component {
   std::uint32_t constraints() const;
   void SetConstraints(std::uint32_t constraints);
 
+  // Force and Acceleration act during the next physics step; Impulse and VelocityChange change the
+  // velocity at once. Ignored by kinematic bodies.
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+  // Torque in newton metres (Force), newton metre seconds (Impulse), or degrees per second squared
+  // (Acceleration) and degrees per second (VelocityChange), about the world axes.
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
   void WakeUp();
   bool IsSleeping() const;
 
+  // True between the body entering the physics world and leaving it.
+  bool isInWorld() const;
+
+  // The physics module's own state of the body (opaque outside the module).
   struct Impl;
   Impl& impl() const { return *m_Impl; }
 
  protected:
   void OnBecameLive() override;
   void OnStoppedLive() override;
-  void OnDestroy() override;
 
  private:
-  Impl* m_Impl;  // owned by the physics world's storage; see Rigidbody.cpp
+  friend class PhysicsWorld;
+  std::unique_ptr<Impl> m_Impl;
 };
 
 }  // namespace engine

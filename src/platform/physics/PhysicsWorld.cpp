@@ -1,0 +1,910 @@
+#include "physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "physics/PhysicsInternal.h"
+
+namespace engine {
+
+namespace {
+
+// A stamp of a transform and its parents up to (not including) `stop`: it changes whenever any of
+// them is moved, rotated, scaled or re-parented by code.
+std::uint64_t ChainStamp(const Transform* t, const Transform* stop) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (; t && t != stop; t = t->parent()) {
+    h ^= reinterpret_cast<std::uintptr_t>(t);
+    h *= 1099511628211ull;
+    h ^= t->version();
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool SamePose(const cast::Pose& a, const cast::Pose& b) {
+  return a.position == b.position && a.rotation == b.rotation;
+}
+
+bool IsIdentity(const cast::Pose& p) {
+  return p.position == Vector3{0.0f} && p.rotation == Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+cast::Pose WorldPoseOf(const Collider& c) {
+  const Transform& t = c.transform();
+  return {t.TransformPoint(c.center()), t.rotation()};
+}
+
+void BuildShape(Collider::Impl& c) {
+  Collider& owner = *c.owner;
+  Vector3 s = owner.transform().lossyScale();
+  c.scale = s;
+  Vector3 a = glm::abs(s);
+  constexpr float kMin = 1e-4f;
+  cast::Shape g;
+  std::unique_ptr<btCollisionShape> shape;
+  if (auto* box = dynamic_cast<BoxCollider*>(&owner)) {
+    g.kind = cast::ShapeKind::Box;
+    g.halfExtents = glm::max(box->size() * a * 0.5f, Vector3{kMin});
+    auto bt = std::make_unique<btBoxShape>(ToBt(g.halfExtents));
+    float smallest = std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z});
+    bt->setMargin(std::min(0.04f, smallest * 0.2f));
+    shape = std::move(bt);
+  } else if (auto* sphere = dynamic_cast<SphereCollider*>(&owner)) {
+    g.kind = cast::ShapeKind::Sphere;
+    g.radius = std::max(sphere->radius() * std::max({a.x, a.y, a.z}), kMin);
+    shape = std::make_unique<btSphereShape>(g.radius);
+  } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&owner)) {
+    g.kind = cast::ShapeKind::Capsule;
+    int axis = static_cast<int>(capsule->direction());
+    float across = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
+    g.axis = axis;
+    g.radius = std::max(capsule->radius() * across, kMin);
+    g.halfSegment = std::max(0.0f, capsule->height() * a[axis] * 0.5f - g.radius);
+    float h = 2.0f * g.halfSegment;
+    if (axis == 0) {
+      shape = std::make_unique<btCapsuleShapeX>(g.radius, h);
+    } else if (axis == 2) {
+      shape = std::make_unique<btCapsuleShapeZ>(g.radius, h);
+    } else {
+      shape = std::make_unique<btCapsuleShape>(g.radius, h);
+    }
+  } else {
+    // Not one of ours: a tiny sphere, so the collider still has a place in the world.
+    g.kind = cast::ShapeKind::Sphere;
+    g.radius = kMin;
+    shape = std::make_unique<btSphereShape>(kMin);
+  }
+  shape->setUserPointer(&c);
+  c.geom = g;
+  c.shape = std::move(shape);
+  c.shapeDirty = false;
+}
+
+template <class T>
+void AddUnique(std::vector<T*>& list, T* item) {
+  if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+std::tuple<std::uint64_t, std::uint64_t, bool> Key(const ContactPair& p) {
+  return {p.a->serial, p.b->serial, p.trigger};
+}
+
+// The collider behind one side of a Bullet contact.
+Collider::Impl* ColliderOf(const btCollisionObject* o, int childIndex) {
+  switch (o->getUserIndex()) {
+    case kKindCollider: return static_cast<Collider::Impl*>(o->getUserPointer());
+    case kKindBody: {
+      const btCollisionShape* shape = o->getCollisionShape();
+      if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+        return static_cast<Collider::Impl*>(compound->getChildShape(childIndex)->getUserPointer());
+      }
+      return static_cast<Collider::Impl*>(shape->getUserPointer());
+    }
+    default: return nullptr;
+  }
+}
+
+struct WakeCallback : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kKindBody) {
+      auto* b = static_cast<Rigidbody::Impl*>(o->getUserPointer());
+      if (!b->settings.isKinematic) b->rb->activate(true);
+    }
+    return true;
+  }
+};
+
+// The narrow phase of the casts: exact sweeps against the candidates of the broad phase.
+struct CastCallback : btBroadphaseRayCallback {
+  Vector3 origin{0.0f};
+  Vector3 direction{0.0f};
+  float radius = 0.0f;
+  float best = 0.0f;
+  LayerMask mask = kAllLayers;
+  bool hitTriggers = true;
+  const Rigidbody::Impl* ignore = nullptr;
+  Collider::Impl* bestCollider = nullptr;
+  cast::SweepHit bestHit;
+
+  void Test(Collider::Impl& c, const cast::Pose& pose) {
+    if (!(mask & (1u << c.owner->gameObject().layer()))) return;
+    if (c.placedTrigger && !hitTriggers) return;
+    cast::SweepHit h;
+    if (!cast::SweepSphere(c.geom, pose, origin, direction, radius, best, h)) return;
+    if (!bestCollider || h.distance < best || (h.distance == best && c.serial < bestCollider->serial)) {
+      best = h.distance;
+      bestHit = h;
+      bestCollider = &c;
+    }
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kKindCollider) {
+      auto* c = static_cast<Collider::Impl*>(o->getUserPointer());
+      if (!ignore || c->body != ignore) Test(*c, c->pose);
+    } else if (o->getUserIndex() == kKindBody) {
+      auto* b = static_cast<Rigidbody::Impl*>(o->getUserPointer());
+      if (b == ignore || !b->hasSolid) return true;
+      for (Collider::Impl* c : b->colliders) {
+        if (!c->placedTrigger) Test(*c, Compose(b->pose, c->local));
+      }
+    }
+    return true;
+  }
+};
+
+bool Hears(Component& c) {
+  return !c.IsPendingDestroy() && c.isActiveAndEnabled() && c.gameObject().activeInHierarchy();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Pair filter
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  struct Side {
+    const Rigidbody::Impl* body = nullptr;
+    bool trigger = false;
+    bool dynamic = false;
+    bool usable = false;
+  };
+  auto classify = [](btBroadphaseProxy* p) {
+    Side s;
+    auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() == kKindBody) {
+      auto* b = static_cast<const Rigidbody::Impl*>(o->getUserPointer());
+      s.body = b;
+      s.dynamic = !b->settings.isKinematic;
+      s.usable = b->hasSolid;
+    } else if (o->getUserIndex() == kKindCollider) {
+      auto* c = static_cast<const Collider::Impl*>(o->getUserPointer());
+      s.body = c->body;
+      s.trigger = c->placedTrigger;
+      s.usable = true;
+    }
+    return s;
+  };
+  Side a = classify(p0), b = classify(p1);
+  if (!a.usable || !b.usable) return false;
+  if (!a.body && !b.body) return false;
+  if (a.body == b.body) return false;
+  if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State: construction and teardown
+
+PhysicsWorld::State::State(PhysicsWorld& owner)
+    : self(owner), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config) {
+  dynamics.setGravity(ToBt(gravity));
+  dynamics.setForceUpdateAllAabbs(false);  // static colliders are updated when they move
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+}
+
+PhysicsWorld::State::~State() {
+  // The components outlive the world's systems: cut every tie so their destructors leave Bullet
+  // alone.
+  for (Rigidbody::Impl* b : bodies) {
+    DetachFromBullet(*b);
+    for (Collider::Impl* c : b->colliders) {
+      c->body = nullptr;
+      c->object.reset();
+      c->world = nullptr;
+      c->live = false;
+    }
+    b->colliders.clear();
+    b->world = nullptr;
+    b->live = false;
+  }
+  for (Collider::Impl* c : statics) {
+    RemoveObject(*c);
+    c->object.reset();
+    c->staticIndex = -1;
+    c->world = nullptr;
+    c->live = false;
+  }
+  for (Collider::Impl* c : pendingColliders) {
+    c->world = nullptr;
+    c->live = false;
+  }
+  for (Rigidbody::Impl* b : pendingBodies) {
+    b->world = nullptr;
+    b->live = false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle hooks
+
+void PhysicsWorld::State::BodyEntered(Rigidbody::Impl& b) {
+  b.live = true;
+  b.entering = true;
+  b.bodyIndex = static_cast<int>(bodies.size());
+  bodies.push_back(&b);
+  MarkPending(b);
+}
+
+void PhysicsWorld::State::BodyLeft(Rigidbody::Impl& b) {
+  if (b.pending) {
+    std::erase(pendingBodies, &b);
+    b.pending = false;
+  }
+  DetachFromBullet(b);
+  // Its colliders find another body, or become static, at the next flush.
+  for (Collider::Impl* c : b.colliders) {
+    c->body = nullptr;
+    c->object.reset();
+    c->objectInWorld = false;
+    if (c->live) MarkPending(*c);
+  }
+  b.colliders.clear();
+  b.hasSolid = false;
+  if (b.bodyIndex >= 0) {
+    Rigidbody::Impl* last = bodies.back();
+    bodies[static_cast<std::size_t>(b.bodyIndex)] = last;
+    last->bodyIndex = b.bodyIndex;
+    bodies.pop_back();
+    b.bodyIndex = -1;
+  }
+  b.rb->setLinearVelocity(btVector3(0, 0, 0));
+  b.rb->setAngularVelocity(btVector3(0, 0, 0));
+  b.rb->clearForces();
+  b.live = false;
+  b.entering = false;
+}
+
+void PhysicsWorld::State::BodyRebuild(Rigidbody::Impl& b) {
+  if (!b.live) return;
+  DetachFromBullet(b);
+  MarkPending(b);
+}
+
+void PhysicsWorld::State::ColliderEntered(Collider::Impl& c) {
+  c.live = true;
+  MarkPending(c);
+}
+
+void PhysicsWorld::State::ColliderChanged(Collider::Impl& c) {
+  if (c.live) MarkPending(c);
+}
+
+void PhysicsWorld::State::ColliderLeft(Collider::Impl& c, bool sendExits) {
+  std::vector<ContactPair> owed;
+  RemovePairsOf(c, owed);
+  if (c.pending) {
+    std::erase(pendingColliders, &c);
+    c.pending = false;
+  }
+  if (c.body) {
+    Rigidbody::Impl* b = c.body;
+    DetachFromBullet(*b);
+    MarkPending(*b);
+  }
+  Unplace(c);
+  c.live = false;
+  if (!sendExits) return;
+  for (ContactPair& p : owed) {
+    if (p.announced) Deliver(p, false, nullptr);
+  }
+}
+
+void PhysicsWorld::State::WheelEntered(WheelCollider& w) { wheels.push_back(&w); }
+void PhysicsWorld::State::WheelLeft(WheelCollider& w) { std::erase(wheels, &w); }
+
+void PhysicsWorld::State::MarkPending(Collider::Impl& c) {
+  if (c.pending) return;
+  c.pending = true;
+  pendingColliders.push_back(&c);
+}
+
+void PhysicsWorld::State::MarkPending(Rigidbody::Impl& b) {
+  if (b.pending) return;
+  b.pending = true;
+  pendingBodies.push_back(&b);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+Rigidbody::Impl* PhysicsWorld::State::NearestBody(const Collider::Impl& c) const {
+  for (const Transform* t = &c.owner->transform(); t; t = t->parent()) {
+    for (const auto& comp : t->gameObject().components()) {
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+        if (rb->impl().live) return &rb->impl();
+      }
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::State::Flush() {
+  if (pendingBodies.empty() && pendingColliders.empty()) return;
+  std::vector<Rigidbody::Impl*> bodiesNow = std::move(pendingBodies);
+  pendingBodies.clear();
+  for (Rigidbody::Impl* b : bodiesNow) b->pending = false;
+  // A body coming in takes the colliders below it that have no nearer body.
+  for (Rigidbody::Impl* b : bodiesNow) {
+    if (!b->live || !b->entering) continue;
+    b->owner->transform().Walk([&](Transform& t) {
+      for (const auto& comp : t.gameObject().components()) {
+        if (auto* col = dynamic_cast<Collider*>(comp.get())) {
+          if (col->impl().live && col->impl().body != b) MarkPending(col->impl());
+        }
+      }
+    });
+  }
+  std::vector<Collider::Impl*> collidersNow = std::move(pendingColliders);
+  pendingColliders.clear();
+  std::vector<Rigidbody::Impl*> affected = bodiesNow;
+  std::vector<Rigidbody::Impl*> targets(collidersNow.size(), nullptr);
+  for (std::size_t i = 0; i < collidersNow.size(); ++i) {
+    Collider::Impl* c = collidersNow[i];
+    c->pending = false;
+    AddUnique(affected, c->body);
+    if (c->live) targets[i] = NearestBody(*c);
+    AddUnique(affected, targets[i]);
+  }
+  for (Rigidbody::Impl* b : affected) DetachFromBullet(*b);
+  for (std::size_t i = 0; i < collidersNow.size(); ++i) {
+    Collider::Impl* c = collidersNow[i];
+    Unplace(*c);
+    if (c->live) Place(*c, targets[i]);
+  }
+  for (Rigidbody::Impl* b : affected) {
+    if (b->live) AttachToBullet(*b);
+  }
+}
+
+void PhysicsWorld::State::AddObject(Collider::Impl& c) {
+  if (!c.object || c.objectInWorld) return;
+  dynamics.addCollisionObject(c.object.get());
+  c.objectInWorld = true;
+}
+
+void PhysicsWorld::State::RemoveObject(Collider::Impl& c) {
+  if (!c.object || !c.objectInWorld) return;
+  dynamics.removeCollisionObject(c.object.get());
+  c.objectInWorld = false;
+}
+
+void PhysicsWorld::State::WakeBodiesNear(const btCollisionObject& object) {
+  btVector3 lo, hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  btVector3 pad(kWakeMargin, kWakeMargin, kWakeMargin);
+  WakeCallback wake;
+  broadphase.aabbTest(lo - pad, hi + pad, wake);
+}
+
+void PhysicsWorld::State::Unplace(Collider::Impl& c) {
+  if (c.object) {
+    if (c.objectInWorld && !c.body) WakeBodiesNear(*c.object);
+    RemoveObject(c);
+    c.object.reset();
+  }
+  if (c.staticIndex >= 0) {
+    Collider::Impl* last = statics.back();
+    statics[static_cast<std::size_t>(c.staticIndex)] = last;
+    last->staticIndex = c.staticIndex;
+    statics.pop_back();
+    c.staticIndex = -1;
+  }
+  if (c.body) {
+    std::erase(c.body->colliders, &c);
+    c.body = nullptr;
+  }
+}
+
+bool PhysicsWorld::State::RefreshLocal(Collider::Impl& c) {
+  const Transform& bt = c.body->owner->transform();
+  const Transform& ct = c.owner->transform();
+  Quaternion inv = glm::conjugate(bt.rotation());
+  cast::Pose l;
+  l.position = inv * (ct.TransformPoint(c.owner->center()) - bt.position());
+  l.rotation = &ct == &bt ? Quaternion(1.0f, 0.0f, 0.0f, 0.0f) : glm::normalize(inv * ct.rotation());
+  bool changed = !SamePose(l, c.local);
+  c.local = l;
+  return changed;
+}
+
+void PhysicsWorld::State::Place(Collider::Impl& c, Rigidbody::Impl* body) {
+  Transform& t = c.owner->transform();
+  if (c.shapeDirty || !c.shape || t.lossyScale() != c.scale) BuildShape(c);
+  c.placedTrigger = c.owner->isTrigger();
+  if (body) {
+    c.body = body;
+    auto at = std::lower_bound(
+        body->colliders.begin(), body->colliders.end(), &c,
+        [](const Collider::Impl* x, const Collider::Impl* y) { return x->serial < y->serial; });
+    body->colliders.insert(at, &c);
+    c.chain = ChainStamp(&t, &body->owner->transform());
+    RefreshLocal(c);
+    if (c.placedTrigger) {
+      // A trigger rides on the body as an object of its own; AttachToBullet puts it in place.
+      c.object = std::make_unique<btCollisionObject>();
+      c.object->setCollisionShape(c.shape.get());
+      c.object->setUserPointer(&c);
+      c.object->setUserIndex(kKindCollider);
+      c.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      c.object->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    return;
+  }
+  c.chain = ChainStamp(&t, nullptr);
+  c.pose = WorldPoseOf(*c.owner);
+  c.object = std::make_unique<btCollisionObject>();
+  c.object->setCollisionShape(c.shape.get());
+  c.object->setUserPointer(&c);
+  c.object->setUserIndex(kKindCollider);
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (c.placedTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  c.object->setCollisionFlags(flags);
+  c.object->setFriction(0.6f);
+  c.object->setWorldTransform(ToBt(c.pose));
+  AddObject(c);
+  c.object->forceActivationState(ISLAND_SLEEPING);
+  c.staticIndex = static_cast<int>(statics.size());
+  statics.push_back(&c);
+  WakeBodiesNear(*c.object);
+}
+
+void PhysicsWorld::State::MoveStatic(Collider::Impl& c) {
+  WakeBodiesNear(*c.object);
+  c.pose = WorldPoseOf(*c.owner);
+  c.object->setWorldTransform(ToBt(c.pose));
+  dynamics.updateSingleAabb(c.object.get());
+  WakeBodiesNear(*c.object);
+}
+
+void PhysicsWorld::State::DetachFromBullet(Rigidbody::Impl& b) {
+  if (b.inBullet) {
+    dynamics.removeRigidBody(b.rb.get());
+    b.inBullet = false;
+  }
+  for (Collider::Impl* c : b.colliders) RemoveObject(*c);
+  b.rb->setCollisionShape(b.placeholder.get());
+  b.compound.reset();
+}
+
+void PhysicsWorld::State::ApplyMass(Rigidbody::Impl& b) {
+  btRigidBody& rb = *b.rb;
+  if (b.settings.isKinematic) {
+    rb.setMassProps(0.0f, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    rb.getCollisionShape()->calculateLocalInertia(b.settings.mass, inertia);
+    rb.setMassProps(b.settings.mass, inertia);
+  }
+  int flags = rb.getCollisionFlags() &
+              ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (b.settings.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  rb.setCollisionFlags(flags);
+  rb.updateInertiaTensor();
+}
+
+void PhysicsWorld::State::ApplyGravity(Rigidbody::Impl& b) {
+  btRigidBody& rb = *b.rb;
+  if (b.settings.useGravity) {
+    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(ToBt(gravity));
+  } else {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsWorld::State::PlaceBodyTriggers(Rigidbody::Impl& b) {
+  for (Collider::Impl* c : b.colliders) {
+    if (!c->object) continue;
+    c->pose = Compose(b.pose, c->local);
+    c->object->setWorldTransform(ToBt(c->pose));
+    if (c->objectInWorld) {
+      dynamics.updateSingleAabb(c->object.get());
+    } else {
+      AddObject(*c);
+    }
+  }
+}
+
+void PhysicsWorld::State::AttachToBullet(Rigidbody::Impl& b) {
+  btRigidBody& rb = *b.rb;
+  std::vector<Collider::Impl*> solids;
+  for (Collider::Impl* c : b.colliders) {
+    if (!c->placedTrigger) solids.push_back(c);
+  }
+  b.compound.reset();
+  btCollisionShape* shape = b.placeholder.get();
+  if (solids.size() == 1 && IsIdentity(solids[0]->local)) {
+    shape = solids[0]->shape.get();
+  } else if (!solids.empty()) {
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+    for (Collider::Impl* c : solids) b.compound->addChildShape(ToBt(c->local), c->shape.get());
+    shape = b.compound.get();
+  }
+  b.hasSolid = !solids.empty();
+  rb.setCollisionShape(shape);
+  Transform& t = b.owner->transform();
+  if (b.entering) {
+    b.pose = {t.position(), t.rotation()};
+    rb.setWorldTransform(ToBt(b.pose));
+    rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    b.chain = ChainStamp(&t, nullptr);
+    b.entering = false;
+  }
+  ApplyMass(b);
+  ApplyGravity(b);
+  if (b.settings.isKinematic) {
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+  } else if (rb.getActivationState() == DISABLE_DEACTIVATION) {
+    rb.forceActivationState(ACTIVE_TAG);
+  }
+  dynamics.addRigidBody(&rb);
+  b.inBullet = true;
+  if (!b.settings.isKinematic) rb.activate(true);
+  PlaceBodyTriggers(b);
+}
+
+void PhysicsWorld::State::TeleportBody(Rigidbody::Impl& b) {
+  btRigidBody& rb = *b.rb;
+  Transform& t = b.owner->transform();
+  b.pose = {t.position(), t.rotation()};
+  rb.setWorldTransform(ToBt(b.pose));
+  if (!b.settings.isKinematic) {
+    // A kinematic body keeps its previous interpolation pose so Bullet reads its motion as velocity.
+    rb.setInterpolationWorldTransform(rb.getWorldTransform());
+    rb.activate(true);
+  }
+  b.chain = ChainStamp(&t, nullptr);
+  // The colliders on the body's own object scale with it.
+  for (Collider::Impl* c : b.colliders) {
+    if (&c->owner->transform() != &t) continue;
+    if (t.lossyScale() != c->scale || RefreshLocal(*c)) MarkPending(*c);
+  }
+  PlaceBodyTriggers(b);
+  dynamics.updateSingleAabb(&rb);
+}
+
+void PhysicsWorld::State::SyncTransforms() {
+  Flush();
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    Rigidbody::Impl& b = *bodies[i];
+    if (!b.inBullet) continue;
+    Transform& t = b.owner->transform();
+    if (ChainStamp(&t, nullptr) != b.chain) TeleportBody(b);
+    for (Collider::Impl* c : b.colliders) {
+      Transform& ct = c->owner->transform();
+      if (&ct == &t) continue;
+      std::uint64_t stamp = ChainStamp(&ct, &t);
+      if (stamp == c->chain) continue;
+      c->chain = stamp;
+      if (NearestBody(*c) != &b || ct.lossyScale() != c->scale || RefreshLocal(*c)) MarkPending(*c);
+    }
+  }
+  for (std::size_t i = 0; i < statics.size(); ++i) {
+    Collider::Impl& c = *statics[i];
+    Transform& t = c.owner->transform();
+    std::uint64_t stamp = ChainStamp(&t, nullptr);
+    if (stamp == c.chain) continue;
+    c.chain = stamp;
+    if (c.pending) continue;
+    if (NearestBody(c) != nullptr || t.lossyScale() != c.scale) {
+      MarkPending(c);
+    } else {
+      MoveStatic(c);
+    }
+  }
+  Flush();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::State::Step(float interval) {
+  SyncTransforms();
+  for (Rigidbody::Impl* b : bodies) {
+    if (!b->inBullet) continue;
+    btRigidBody& rb = *b->rb;
+    b->stepVelocity = FromBt(rb.getLinearVelocity());
+    if (b->settings.isKinematic || !rb.isActive()) continue;
+    if (b->settings.drag > 0.0f)
+      rb.setLinearVelocity(rb.getLinearVelocity() / (1.0f + b->settings.drag * interval));
+    if (b->settings.angularDrag > 0.0f) {
+      rb.setAngularVelocity(rb.getAngularVelocity() / (1.0f + b->settings.angularDrag * interval));
+    }
+  }
+  dynamics.stepSimulation(interval, 0, interval);
+  for (Rigidbody::Impl* b : bodies) {
+    if (!b->inBullet || b->settings.isKinematic) continue;
+    cast::Pose p = FromBt(b->rb->getWorldTransform());
+    if (SamePose(p, b->pose)) continue;
+    b->pose = p;
+    Transform& t = b->owner->transform();
+    t.SetPositionAndRotation(p.position, p.rotation);
+    b->chain = ChainStamp(&t, nullptr);
+    PlaceBodyTriggers(*b);
+    dynamics.updateSingleAabb(b->rb.get());
+  }
+  std::vector<WheelCollider*> wheelsNow = wheels;
+  for (WheelCollider* w : wheelsNow) w->AfterStep(interval);
+  GatherAndDispatchContacts();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Contacts
+
+void PhysicsWorld::State::RemovePairsOf(const Collider::Impl& c, std::vector<ContactPair>& owed) {
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->a == &c || it->b == &c) {
+      owed.push_back(std::move(*it));
+      it = pairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void PhysicsWorld::State::GatherAndDispatchContacts() {
+  struct Found {
+    Collider::Impl* a;
+    Collider::Impl* b;
+    bool trigger;
+    ContactPoint point;
+  };
+  std::vector<Found> found;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    if (n == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    for (int j = 0; j < n; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      Collider::Impl* c0 = ColliderOf(o0, pt.m_index0);
+      Collider::Impl* c1 = ColliderOf(o1, pt.m_index1);
+      if (!c0 || !c1 || c0 == c1 || !c0->live || !c1->live) continue;
+      if (c0->owner->IsPendingDestroy() || c1->owner->IsPendingDestroy()) continue;
+      bool swap = c0->serial > c1->serial;
+      Found f;
+      f.a = swap ? c1 : c0;
+      f.b = swap ? c0 : c1;
+      f.trigger = c0->placedTrigger || c1->placedTrigger;
+      btVector3 normal = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;  // towards a
+      f.point.normal = FromBt(normal);
+      f.point.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      f.point.separation = pt.getDistance();
+      found.push_back(f);
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+    return std::tie(x.a->serial, x.b->serial, x.trigger) < std::tie(y.a->serial, y.b->serial, y.trigger);
+  });
+  std::vector<ContactPair> now;
+  std::vector<std::vector<ContactPoint>> points;
+  for (const Found& f : found) {
+    if (now.empty() || now.back().a != f.a || now.back().b != f.b || now.back().trigger != f.trigger) {
+      ContactPair p;
+      p.a = f.a;
+      p.b = f.b;
+      p.trigger = f.trigger;
+      now.push_back(std::move(p));
+      points.emplace_back();
+    }
+    points.back().push_back(f.point);
+  }
+  // Compare with the contacts of the previous step.
+  std::vector<ContactPair> ended;
+  std::vector<std::size_t> begun;
+  std::size_t i = 0, j = 0;
+  while (i < pairs.size() || j < now.size()) {
+    if (j == now.size() || (i < pairs.size() && Key(pairs[i]) < Key(now[j]))) {
+      ended.push_back(std::move(pairs[i]));
+      ++i;
+    } else if (i == pairs.size() || Key(now[j]) < Key(pairs[i])) {
+      ContactPair& p = now[j];
+      GameObject* bodyA = p.a->body ? &p.a->body->owner->gameObject() : nullptr;
+      GameObject* bodyB = p.b->body ? &p.b->body->owner->gameObject() : nullptr;
+      if (bodyA != &p.a->owner->gameObject()) p.bodyObjectA = bodyA;
+      if (bodyB != &p.b->owner->gameObject()) p.bodyObjectB = bodyB;
+      begun.push_back(j);
+      ++j;
+    } else {
+      now[j].announced = pairs[i].announced;
+      now[j].bodyObjectA = pairs[i].bodyObjectA;
+      now[j].bodyObjectB = pairs[i].bodyObjectB;
+      ++i;
+      ++j;
+    }
+  }
+  std::vector<std::tuple<std::uint64_t, std::uint64_t, bool>> begunKeys;
+  for (std::size_t k : begun) begunKeys.push_back(Key(now[k]));
+  pairs = std::move(now);
+  for (ContactPair& p : ended) {
+    if (p.announced) Deliver(p, false, nullptr);
+  }
+  for (std::size_t k = 0; k < begun.size(); ++k) {
+    // Callbacks may have ended contacts meanwhile; find this one again.
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), begunKeys[k],
+                               [](const ContactPair& p, const auto& key) { return Key(p) < key; });
+    if (it == pairs.end() || Key(*it) != begunKeys[k] || it->announced) continue;
+    it->announced = true;
+    Deliver(*it, true, &points[begun[k]]);
+  }
+}
+
+void PhysicsWorld::State::Deliver(ContactPair pair, bool enter, const std::vector<ContactPoint>* pointsForA) {
+  auto side = [&](Collider::Impl& mine, Collider::Impl& other, GameObject* bodyObject, bool isA) {
+    if (enter && (!mine.live || !other.live)) return;
+    GameObject* objects[2] = {&mine.owner->gameObject(), bodyObject};
+    Collision collision;
+    if (!pair.trigger) {
+      collision.collider = other.owner;
+      collision.rigidbody = other.body ? other.body->owner : nullptr;
+      Vector3 vs = mine.body ? mine.body->stepVelocity : Vector3{0.0f};
+      Vector3 vo = other.body ? other.body->stepVelocity : Vector3{0.0f};
+      collision.relativeVelocity = vs - vo;
+      if (enter && pointsForA) {
+        collision.contacts = *pointsForA;
+        if (!isA) {
+          for (ContactPoint& cp : collision.contacts) cp.normal = -cp.normal;
+        }
+      }
+    }
+    for (GameObject* go : objects) {
+      if (!go) continue;
+      std::vector<Component*> listeners;
+      listeners.reserve(go->components().size());
+      for (const auto& comp : go->components()) listeners.push_back(comp.get());
+      for (Component* comp : listeners) {
+        if (!Hears(*comp)) continue;
+        if (pair.trigger) {
+          if (enter) {
+            comp->OnTriggerEnter(*other.owner);
+          } else {
+            comp->OnTriggerExit(*other.owner);
+          }
+        } else if (enter) {
+          comp->OnCollisionEnter(collision);
+        } else {
+          comp->OnCollisionExit(collision);
+        }
+      }
+    }
+  };
+  side(*pair.a, *pair.b, pair.bodyObjectA.Get(), true);
+  side(*pair.b, *pair.a, pair.bodyObjectB.Get(), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Casts
+
+bool PhysicsWorld::State::Cast(const Vector3& origin, float radius, const Vector3& direction,
+                               float maxDistance, const QueryFilter& f, RaycastHit& hit) {
+  Flush();
+  if (!Finite(origin) || !Finite(direction) || !std::isfinite(radius) || radius < 0.0f ||
+      std::isnan(maxDistance)) {
+    if (!warnedBadCast) {
+      Log::Warning(
+          "Physics: a cast with an origin, direction, radius or length that is not a usable number "
+          "hits nothing (reported once).");
+      warnedBadCast = true;
+    }
+    return false;
+  }
+  float len = glm::length(direction);
+  if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
+  Vector3 d = direction / len;
+  // Clip the cast to the bounds of everything in the world.
+  btVector3 lo, hi;
+  broadphase.getBroadphaseAabb(lo, hi);
+  Vector3 pad{radius + 0.1f};
+  float tEnter, tExit;
+  if (!cast::RayBox(origin, d, FromBt(lo) - pad, FromBt(hi) + pad, tEnter, tExit)) return false;
+  float length = std::min(maxDistance, tExit);
+  if (tEnter > length) return false;
+
+  CastCallback cb;
+  cb.origin = origin;
+  cb.direction = d;
+  cb.radius = radius;
+  cb.best = length;
+  cb.mask = f.mask;
+  cb.hitTriggers =
+      f.triggers == QueryFilter::Triggers::UseGlobal ? hitTriggers : f.triggers == QueryFilter::Triggers::Hit;
+  cb.ignore = f.ignoreBody ? &f.ignoreBody->impl() : nullptr;
+  for (int k = 0; k < 3; ++k) {
+    cb.m_rayDirectionInverse[k] = d[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / d[k];
+    cb.m_signs[k] = cb.m_rayDirectionInverse[k] < 0.0f;
+  }
+  cb.m_lambda_max = length;
+  Vector3 end = origin + d * length;
+  broadphase.rayTest(ToBt(origin), ToBt(end), cb, ToBt(Vector3{-radius}), ToBt(Vector3{radius}));
+  if (!cb.bestCollider) return false;
+  hit.collider = cb.bestCollider->owner;
+  hit.point = cb.bestHit.point;
+  hit.normal = cb.bestHit.normal;
+  hit.distance = cb.bestHit.distance;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_State(std::make_unique<State>(*this)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::PhysicsStep(float interval) {
+  if (!(interval > 0.0f) || !std::isfinite(interval)) return;
+  m_State->Step(interval);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, const QueryFilter& filter) {
+  return m_State->Cast(origin, 0.0f, direction, maxDistance, filter, hit);
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                              float maxDistance, const QueryFilter& filter) {
+  return m_State->Cast(origin, radius, direction, maxDistance, filter, hit);
+}
+
+bool PhysicsWorld::queriesHitTriggers() const { return m_State->hitTriggers; }
+void PhysicsWorld::SetQueriesHitTriggers(bool on) { m_State->hitTriggers = on; }
+Vector3 PhysicsWorld::gravity() const { return m_State->gravity; }
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+  if (!Finite(g)) return;
+  m_State->gravity = g;
+  m_State->dynamics.setGravity(ToBt(g));
+  for (Rigidbody::Impl* b : m_State->bodies) m_State->ApplyGravity(*b);
+}
+
+void PhysicsWorld::SyncTransforms() { m_State->SyncTransforms(); }
+
+int PhysicsWorld::bodyCount() const {
+  m_State->Flush();
+  int n = 0;
+  for (Rigidbody::Impl* b : m_State->bodies) n += b->inBullet ? 1 : 0;
+  return n;
+}
+
+int PhysicsWorld::colliderCount() const {
+  m_State->Flush();
+  int n = static_cast<int>(m_State->statics.size());
+  for (Rigidbody::Impl* b : m_State->bodies) n += static_cast<int>(b->colliders.size());
+  return n;
+}
+
+}  // namespace engine
