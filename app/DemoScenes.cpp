@@ -1,7 +1,8 @@
 // The demo scenes of the runner: enough game to see the loop, the background scene load, the
-// preferences store, reachability and pause at work in a trace.
+// preferences store, event channels, reachability and pause at work in a trace.
 
 #include "app/Hooks.h"
+#include "core/EventChannels.h"
 #include "engine/Engine.h"
 #include "prefs/Prefs.h"
 #include "scene/SceneManager.h"
@@ -33,6 +34,7 @@ struct DemoBoot : Component {
     const int runs = Prefs::GetInt("DemoRuns", 0) + 1;
     Prefs::SetInt("DemoRuns", runs);
     Log::Info("Demo run " + std::to_string(runs) + ".");
+    Assets::Get<Vorning::IntEventChannelSO>("DemoRunCount").RaiseEvent(runs);
     auto load = SceneManager::LoadSceneAsync("DemoSecond");
     load->allowSceneActivation = false;
     while (load->progress < 0.9f) co_await NextFrame{};
@@ -46,6 +48,9 @@ struct DemoSecond : Component {
   void Start() override {
     Prefs::SetString("DemoLastScene", SceneManager::GetActiveScene().name);
     Log::Info("Demo second scene is active.");
+    Assets::Get<Vorning::StringEventChannelSO>("DemoSceneName")
+        .RaiseEvent(SceneManager::GetActiveScene().name);
+    Assets::Get<Vorning::VoidEventChannelSO>("DemoReady").RaiseEvent();
   }
 };
 

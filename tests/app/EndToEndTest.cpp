@@ -196,6 +196,23 @@ TEST_F(EndToEnd, DemoLoadsItsSecondSceneInTheBackgroundWritesPreferencesAndTrace
   EXPECT_EQ(again[IndexOf(again, "prefs", "key", "DemoRuns")]["value"], 2);
 }
 
+TEST_F(EndToEnd, ChannelRaisesAreTracedWithTheirValues) {
+  const fs::path trace = dir / "t.jsonl", prefs = dir / "prefs.db";
+  ASSERT_EQ(Run({"--headless", "--prefs", prefs, "--max-seconds", "1.5", "--trace", trace}).code, 0);
+  const auto lines = ReadTrace(trace);
+  const auto raises = OfKind(lines, "channel");
+  ASSERT_EQ(raises.size(), 3u);
+  EXPECT_EQ(raises[0]["name"], "DemoRunCount");
+  EXPECT_EQ(raises[0]["value"], 1);
+  EXPECT_EQ(raises[1]["name"], "DemoSceneName");
+  EXPECT_EQ(raises[1]["value"], "DemoSecond");
+  EXPECT_EQ(raises[2]["name"], "DemoReady");
+  EXPECT_TRUE(raises[2]["value"].is_null());
+  EXPECT_LT(IndexOf(lines, "channel", "name", "DemoRunCount"), IndexOf(lines, "scene", "name", "DemoSecond"));
+  EXPECT_GT(IndexOf(lines, "channel", "name", "DemoSceneName"),
+            IndexOf(lines, "scene", "name", "DemoSecond"));
+}
+
 TEST_F(EndToEnd, SameSeedAndInputsGiveTheSameTrace) {
   const fs::path script = Write("s.txt", kScript);
   std::string traces[2];
