@@ -16,8 +16,11 @@
 #include "core/Logger.h"
 #include "core/ObjectCopier.h"
 #include "core/OnEnableAction.h"
+#include "core/OnTriggerAction.h"
 #include "core/SoundManager.h"
 #include "engine/Engine.h"
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
 
 using namespace Vorning;
 
@@ -256,6 +259,53 @@ TEST_F(BehaviourTest, OnEnableActionFiresOnEveryEnabling) {
   action->SetEnabled(true);
   EXPECT_EQ(counter->hits, 3);
 }
+
+// A tagged ball moved in and out of a trigger volume that carries an OnTriggerAction for "Water".
+struct TriggerCase {
+  const char* what;
+  const char* ballTag;
+  int entries;
+  int responses;
+};
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.what; }
+
+const TriggerCase kTriggerCases[] = {
+    {"the tag: once per entry", "Water", 2, 2},
+    {"untagged: nothing", "Untagged", 2, 0},
+    {"letter case differs: nothing", "water", 1, 0},
+};
+
+class TriggerAction : public BehaviourTest, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(TriggerAction, FiresForTheTagOnEachEntry) {
+  const TriggerCase& c = GetParam();
+  world.time().fixedDeltaTime = 0.1f;  // one physics tick per frame
+  Counter* counter;
+  {
+    engine::World::ConstructionScope scope(world);
+    auto& pond = world.CreateObject("Pond");
+    pond.AddComponent<engine::BoxCollider>(engine::Vector3{4, 2, 4}).SetTrigger(true);
+    counter = &pond.AddComponent<Counter>();
+    auto& action = pond.AddComponent<OnTriggerAction>();
+    action.tagToCompare = "Water";
+    action.response.Add(counter, "Hit");
+  }
+  auto& ball = world.CreateObject("ball");
+  ball.SetTag(c.ballTag);
+  ball.transform().SetPosition({0, 0, -10});
+  ball.AddComponent<engine::Rigidbody>(engine::RigidbodySettings{.useGravity = false, .isKinematic = true});
+  ball.AddComponent<engine::SphereCollider>(0.5f);
+  world.RunFrames(2);
+  for (int i = 0; i < c.entries; ++i) {
+    ball.transform().SetPosition({0, 0, 0});  // in
+    world.RunFrames(3);
+    ball.transform().SetPosition({0, 0, -10});  // out
+    world.RunFrames(3);
+  }
+  EXPECT_EQ(counter->hits, c.responses) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Behaviour, TriggerAction, ::testing::ValuesIn(kTriggerCases));
 
 TEST_F(BehaviourTest, AnimationEventsCallTriggerByName) {
   auto& go = world.CreateObject("finishFlag");
