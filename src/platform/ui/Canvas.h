@@ -1,0 +1,56 @@
+#pragma once
+// The root of a UI tree. A screen-space canvas covers the screen: it scales its reference
+// resolution (1080 x 1920 portrait by default) to the screen, matching width, height or a blend
+// of both (matchWidthOrHeight 0 = width, 1 = height), and sits with its centre at the screen's
+// centre so that world positions under it are screen pixels (origin bottom-left, y up).
+// A world-space canvas is placed by its Transform like any object; its size is its sizeDelta.
+//
+// Several screen-space canvases draw in order of sortingOrder, then of creation; the later one is
+// on top and gets the pointer first.
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class RectTransform;
+
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+
+class Canvas : public Component {
+ public:
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Vector2 referenceResolution{1080.0f, 1920.0f};
+  float matchWidthOrHeight = 0.5f;
+  int sortingOrder = 0;
+  // Canvas units per sprite pixel at a sprite's own pixelsPerUnit (sliced borders use it).
+  float referencePixelsPerUnit = 100.0f;
+
+  // Screen pixels per canvas unit for a screen of `screen` pixels.
+  static float ScaleFor(Vector2 referenceResolution, float match, Vector2 screen);
+  float ScaleFor(Vector2 screen) const;
+  // For the current screen (Screen::width() x Screen::height()); 1 for a world-space canvas.
+  float scaleFactor() const;
+  // The canvas's own size in canvas units for a screen size.
+  Vector2 SizeFor(Vector2 screen) const;
+  bool isScreenSpace() const { return renderMode == RenderMode::ScreenSpaceOverlay; }
+  // A canvas with no canvas above it.
+  bool isRootCanvas() const;
+  RectTransform& rectTransform() const;
+
+  // Places a screen-space canvas for the current screen and lays out every rect below it.
+  void Layout();
+  // Layout() only when the screen size changed since the last one.
+  void EnsureLayout();
+
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  Vector2 m_LaidOutFor{-1.0f, -1.0f};
+};
+
+// The current screen size in pixels.
+Vector2 ScreenSize();
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// Everything of the UI toolkit in one include.
+
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/CanvasGroup.h"
+#include "ui/EventSystem.h"
+#include "ui/Font.h"
+#include "ui/Graphic.h"
+#include "ui/Image.h"
+#include "ui/InputField.h"
+#include "ui/Layout.h"
+#include "ui/Mask.h"
+#include "ui/RectTransform.h"
+#include "ui/Selectable.h"
+#include "ui/Slider.h"
+#include "ui/Sprite.h"
+#include "ui/Sprites.h"
+#include "ui/Text.h"
+#include "ui/Toggle.h"
+#include "ui/UiDrawList.h"
+#include "ui/UiFactory.h"
+#include "ui/UiPath.h"

@@ -1,0 +1,209 @@
+#include "UiTestKit.h"
+
+namespace uitest {
+namespace {
+
+struct EventSystemTest : UiTest {};
+
+// Records the pointer events that reach it.
+struct Probe : Component,
+               IPointerDownHandler,
+               IPointerUpHandler,
+               IPointerClickHandler,
+               IPointerEnterHandler,
+               IPointerExitHandler {
+  std::vector<std::string>* log = nullptr;
+  void Push(const char* what) { log->push_back(gameObject().name() + ":" + what); }
+  void OnPointerDown(PointerEventData&) override { Push("down"); }
+  void OnPointerUp(PointerEventData&) override { Push("up"); }
+  void OnPointerClick(PointerEventData&) override { Push("click"); }
+  void OnPointerEnter(PointerEventData&) override { Push("enter"); }
+  void OnPointerExit(PointerEventData&) override { Push("exit"); }
+};
+
+TEST_F(EventSystemTest, TopMostTargetGetsTheClickACoveredOneDoesNot) {
+  Button& below = ButtonAt(root(), "Below", {0, 0});
+  Button& above = ButtonAt(root(), "Above", {50, 0});  // later sibling: drawn on top
+  auto belowClicks = Count(below), aboveClicks = Count(above);
+  TapAt({20, 0});  // where both overlap
+  EXPECT_EQ(*aboveClicks, 1);
+  EXPECT_EQ(*belowClicks, 0);
+  TapAt({-80, 0});  // only the lower one
+  EXPECT_EQ(*belowClicks, 1);
+
+  // A plain panel over both takes the pointer although it has no handler.
+  Image& cover = Box(root(), "Cover", {0, 0}, {600, 300});
+  TapAt({20, 0});
+  TapAt({-80, 0});
+  EXPECT_EQ(*aboveClicks, 1);
+  EXPECT_EQ(*belowClicks, 1);
+  EXPECT_EQ(events().Raycast(Screen({20, 0})), &cover.gameObject());
+  // ... unless it is no raycast target, or its group lets the pointer through.
+  cover.raycastTarget = false;
+  TapAt({20, 0});
+  EXPECT_EQ(*aboveClicks, 2);
+  cover.raycastTarget = true;
+  cover.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false;
+  TapAt({20, 0});
+  EXPECT_EQ(*aboveClicks, 3);
+}
+
+TEST_F(EventSystemTest, ButtonUnderAnInactiveParentReceivesNothing) {
+  GameObject& bar = CreateUiObject(root(), "ShapeButtons", {600, 200});
+  Button& b = ButtonAt(bar.transform(), "Button2", {0, 0});
+  auto clicks = Count(b);
+  bar.SetActive(false);
+  TapAt({0, 0});
+  EXPECT_EQ(*clicks, 0);
+  TapResult r = events().TapPath("Canvas/ShapeButtons/Button2");
+  EXPECT_TRUE(r.found);
+  EXPECT_FALSE(r.active);
+  EXPECT_EQ(r.hit, nullptr);
+  EXPECT_EQ(*clicks, 0);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_NE(warnings.back().find("'Canvas/ShapeButtons/Button2' is inactive"), std::string::npos);
+  bar.SetActive(true);
+  r = events().TapPath("Canvas/ShapeButtons/Button2");
+  EXPECT_EQ(r.hitPath, "Canvas/ShapeButtons/Button2");
+  EXPECT_EQ(*clicks, 1);
+}
+
+TEST_F(EventSystemTest, ClickNeedsTheReleaseOverThePressedHandler) {
+  Button& a = ButtonAt(root(), "A", {-200, 0});
+  Button& b = ButtonAt(root(), "B", {200, 0});
+  auto aClicks = Count(a), bClicks = Count(b);
+  events().PointerDown(Screen({-200, 0}));
+  EXPECT_TRUE(a.isPressed());
+  events().PointerMove(Screen({200, 0}));
+  events().PointerUp(Screen({200, 0}));
+  EXPECT_EQ(*aClicks, 0);
+  EXPECT_EQ(*bClicks, 0);
+  EXPECT_FALSE(a.isPressed());
+  // Wandering off and back before the release still clicks.
+  events().PointerDown(Screen({-200, 0}));
+  events().PointerMove(Screen({0, 300}));
+  events().PointerMove(Screen({-190, 10}));
+  events().PointerUp(Screen({-190, 10}));
+  EXPECT_EQ(*aClicks, 1);
+}
+
+TEST_F(EventSystemTest, NonInteractableButtonsIgnoreClicksAndShowDisabled) {
+  Button& b = ButtonAt(root(), "B", {0, 0});
+  auto clicks = Count(b);
+  b.SetInteractable(false);
+  TapAt({0, 0});
+  EXPECT_EQ(*clicks, 0);
+  EXPECT_EQ(b.targetGraphic->tint(), b.colors.disabledColor);
+  b.SetInteractable(true);
+  auto& group = canvas->gameObject().AddComponent<CanvasGroup>();
+  group.interactable = false;
+  TapAt({0, 0});
+  EXPECT_EQ(*clicks, 0);
+  group.interactable = true;
+  TapAt({0, 0});
+  EXPECT_EQ(*clicks, 1);
+  // A disabled Button component sends nothing either.
+  b.SetEnabled(false);
+  TapAt({0, 0});
+  EXPECT_EQ(*clicks, 1);
+}
+
+TEST_F(EventSystemTest, MaskClipsHitsToItsRect) {
+  Image& window = Box(root(), "Window", {0, 0}, {200, 200});
+  window.gameObject().AddComponent<Mask>();
+  Button& wide = ButtonAt(window.transform(), "Wide", {0, 0}, {600, 100});
+  auto clicks = Count(wide);
+  TapAt({250, 0});  // on the button, outside the mask
+  EXPECT_EQ(*clicks, 0);
+  TapAt({50, 0});
+  EXPECT_EQ(*clicks, 1);
+}
+
+TEST_F(EventSystemTest, LaterAndHigherSortedCanvasesAreOnTop) {
+  Button& low = ButtonAt(root(), "Low", {0, 0});
+  Canvas& popup = CreateCanvas(world, "Popup");
+  Button& high = ButtonAt(popup.transform(), "High", {0, 0});
+  auto lowClicks = Count(low), highClicks = Count(high);
+  TapAt({0, 0});
+  EXPECT_EQ(*highClicks, 1);
+  popup.sortingOrder = -1;
+  TapAt({0, 0});
+  EXPECT_EQ(*lowClicks, 1);
+  EXPECT_EQ(*highClicks, 1);
+}
+
+TEST_F(EventSystemTest, EventsBubbleToTheNearestHandlerAndHoverEntersAndExits) {
+  std::vector<std::string> log;
+  Image& card = Box(root(), "Card", {0, 0}, {400, 400});
+  card.gameObject().AddComponent<Probe>().log = &log;
+  Image& badge = Box(card.transform(), "Badge", {0, 0}, {100, 100});  // no handler of its own
+  events().PointerMove(Screen({0, 0}));
+  events().PointerDown(Screen({0, 0}));
+  events().PointerUp(Screen({0, 0}));
+  events().PointerMove(Screen({0, 500}));
+  EXPECT_EQ(log, (std::vector<std::string>{"Card:enter", "Card:down", "Card:up", "Card:click", "Card:exit"}));
+  EXPECT_EQ(events().Raycast(Screen({0, 0})), &badge.gameObject());
+}
+
+TEST_F(EventSystemTest, QueuedWindowInputArrivesInTheInputStep) {
+  Button& b = ButtonAt(root(), "B", {0, 0});
+  auto clicks = Count(b);
+  events().Enqueue(InputEvent::Down(Screen({0, 0})));
+  events().Enqueue(InputEvent::Up(Screen({0, 0})));
+  EXPECT_EQ(*clicks, 0);
+  world.Frame();
+  EXPECT_EQ(*clicks, 1);
+}
+
+TEST_F(EventSystemTest, ObjectDestroyedDuringAPressIsForgotten) {
+  Button& b = ButtonAt(root(), "B", {0, 0});
+  auto clicks = Count(b);
+  events().PointerDown(Screen({0, 0}));
+  world.Destroy(b.gameObject());
+  world.Frame();
+  events().PointerUp(Screen({0, 0}));
+  EXPECT_EQ(*clicks, 0);
+  EXPECT_FALSE(events().isPointerDown());
+}
+
+TEST_F(EventSystemTest, DraggingTheSliderFollowsThePointer) {
+  Slider& s = CreateSlider(root(), "Volume", {600, 60});  // spans -300..300 canvas units
+  events().PointerDown(Screen({0, 0}));
+  EXPECT_NEAR(s.value(), 0.5f, 0.02f);
+  events().PointerMove(Screen({150, 0}));
+  EXPECT_NEAR(s.value(), 0.75f, 0.02f);
+  events().PointerMove(Screen({900, 0}));
+  EXPECT_EQ(s.value(), 1.0f);
+  events().PointerUp(Screen({900, 0}));
+  events().PointerMove(Screen({-300, 0}));  // released: no more changes
+  EXPECT_EQ(s.value(), 1.0f);
+}
+
+TEST_F(EventSystemTest, TapsAndClicksAreTraced) {
+  std::ostringstream out;
+  Trace::Start(out);
+  GameObject& bar = CreateUiObject(root(), "ShapeButtons", {600, 200});
+  ButtonAt(bar.transform(), "Button2", {0, 0});
+  events().TapPath("Canvas/ShapeButtons/Button2");
+  events().TapPath("Canvas/Nothing");
+  Trace::Stop();
+  auto lines = UiLines(out.str());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["event"], "click");
+  EXPECT_EQ(lines[0]["path"], "Canvas/ShapeButtons/Button2");
+  EXPECT_EQ(lines[1]["event"], "tap");
+  EXPECT_EQ(lines[1]["hit"], "Canvas/ShapeButtons/Button2");
+  EXPECT_EQ(lines[2]["found"], false);
+  EXPECT_NE(warnings.back().find("no object at 'Canvas/Nothing'"), std::string::npos);
+}
+
+TEST_F(EventSystemTest, TapOnATextLabelReachesItsButton) {
+  Button& b = ButtonAt(root(), "Play", {0, 0});
+  auto clicks = Count(b);
+  b.transform().Find("Label")->gameObject().GetComponent<Text>()->raycastTarget = true;
+  events().TapPath("Canvas/Play/Label");
+  EXPECT_EQ(*clicks, 1);
+}
+
+}  // namespace
+}  // namespace uitest
