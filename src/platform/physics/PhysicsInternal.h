@@ -132,6 +132,7 @@ struct PhysicsWorld::State {
   void Flush();
   void SyncTransforms();
   void Step(float interval);
+  void DropStale();
 
   bool Cast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
             const QueryFilter& filter, RaycastHit& hit);

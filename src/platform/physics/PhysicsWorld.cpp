@@ -163,6 +163,9 @@ struct CastCallback : btBroadphaseRayCallback {
   }
 };
 
+// A component the world regards as live right now.
+bool Active(const Component& c) { return c.enabled() && c.gameObject().activeInHierarchy(); }
+
 bool Hears(Component& c) {
   return !c.IsPendingDestroy() && c.isActiveAndEnabled() && c.gameObject().activeInHierarchy();
 }
@@ -631,7 +634,39 @@ void PhysicsWorld::State::SyncTransforms() {
 // ---------------------------------------------------------------------------------------------
 // The step
 
+void PhysicsWorld::State::DropStale() {
+  // The engine calls OnBecameLive on every platform component of an object before the object's
+  // Awake and OnEnable callbacks; if one of those deactivates the object again, the components
+  // after it never became live and get no OnStoppedLive. Nothing is in the middle of activating
+  // at the start of a step, so anything inactive here left without a word.
+  for (std::size_t i = 0; i < bodies.size();) {
+    Rigidbody::Impl& b = *bodies[i];
+    if (!Active(*b.owner)) {
+      BodyLeft(b);  // takes it out of `bodies`
+      continue;
+    }
+    std::vector<Collider::Impl*> attached = b.colliders;
+    for (Collider::Impl* c : attached) {
+      if (!Active(*c->owner)) ColliderLeft(*c, true);
+    }
+    ++i;
+  }
+  for (std::size_t i = 0; i < statics.size();) {
+    Collider::Impl& c = *statics[i];
+    if (!Active(*c.owner)) {
+      ColliderLeft(c, true);  // takes it out of `statics`
+      continue;
+    }
+    ++i;
+  }
+  std::vector<Collider::Impl*> waiting = pendingColliders;
+  for (Collider::Impl* c : waiting) {
+    if (c->live && !Active(*c->owner)) ColliderLeft(*c, true);
+  }
+}
+
 void PhysicsWorld::State::Step(float interval) {
+  DropStale();
   SyncTransforms();
   for (Rigidbody::Impl* b : bodies) {
     if (!b->inBullet) continue;

@@ -81,6 +81,27 @@ TEST_F(LifecycleTest, BuiltInAConstructionScopeEntersWhenTheTreeIsDone) {
   EXPECT_EQ(hit.collider->attachedRigidbody(), shape->GetComponent<Rigidbody>());
 }
 
+TEST_F(LifecycleTest, ObjectHiddenByItsOwnAwakeLeavesNoBodyBehind) {
+  struct HideOnAwake : Component {
+    void Awake() override { gameObject().SetActive(false); }
+  };
+  GameObject& go = world.CreateObject("prop");
+  go.SetActive(false);
+  go.AddComponent<HideOnAwake>();  // comes before the body and collider
+  go.AddComponent<Rigidbody>(Weightless());
+  go.AddComponent<SphereCollider>(1.0f);
+  go.SetActive(true);  // Awake hides it again at once
+  EXPECT_FALSE(go.activeInHierarchy());
+  Ticks(1);
+  EXPECT_EQ(physics().bodyCount(), 0);
+  EXPECT_EQ(physics().colliderCount(), 0);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::down, hit, 10));
+  go.SetActive(true);
+  EXPECT_EQ(physics().bodyCount(), 1);
+  EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::down, hit, 10));
+}
+
 TEST_F(LifecycleTest, WorldTeardownWithContactsIsQuiet) {
   Floor();
   Record(Ball("ball", {0, 0.5f, 0}));

@@ -268,5 +268,36 @@ TEST_F(RigidbodyTest, SleepingBodyWakesWhenItsFloorGoes) {
   EXPECT_FALSE(rb.IsSleeping());
 }
 
+TEST(RigidbodyRepeatability, TheSameSceneRunsTheSameToTheBit) {
+  // Bodies tumbling onto each other and the floor, twice in fresh worlds.
+  auto run = [] {
+    World w{std::make_unique<ManualClock>(0.02)};
+    GameObject& floor = w.CreateObject("floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>(Vector3{20, 1, 20});
+    std::vector<GameObject*> bodies;
+    for (int i = 0; i < 6; ++i) {
+      GameObject& go = w.CreateObject("crate");
+      go.transform().SetPosition(
+          {0.3f * static_cast<float>(i % 2), 1.0f + 1.1f * static_cast<float>(i), 0.2f * i});
+      go.transform().SetEulerAngles({10.0f * i, 20.0f * i, 5.0f});
+      go.AddComponent<Rigidbody>();
+      go.AddComponent<BoxCollider>(Vector3{1, 1, 1});
+      bodies.push_back(&go);
+    }
+    w.RunFor(3.0);
+    std::vector<float> out;
+    for (GameObject* go : bodies) {
+      Vector3 p = go->transform().position();
+      Quaternion q = go->transform().rotation();
+      out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+  };
+  std::vector<float> first = run();
+  std::vector<float> second = run();
+  EXPECT_EQ(first, second);
+}
+
 }  // namespace
 }  // namespace physics_test
