@@ -1,0 +1,7 @@
+#include "core/SpriteEventChannelSO.h"
+
+namespace Vorning {
+
+SpriteEventChannelSO::~SpriteEventChannelSO() = default;
+
+}  // namespace Vorning
