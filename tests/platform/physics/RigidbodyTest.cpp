@@ -268,6 +268,36 @@ TEST_F(RigidbodyTest, SleepingBodyWakesWhenItsFloorGoes) {
   EXPECT_FALSE(rb.IsSleeping());
 }
 
+TEST_F(RigidbodyTest, KinematicSwitchedAtRunTimeHoldsAndReleasesTheBody) {
+  GameObject& go = Ball("ball", {0, 10, 0});
+  auto& rb = *go.GetComponent<Rigidbody>();
+  Simulate(0.5);
+  float heldAt = go.transform().position().y;
+  rb.SetKinematic(true);
+  Simulate(0.5);
+  EXPECT_FLOAT_EQ(go.transform().position().y, heldAt);
+  go.transform().SetPosition({0, 20, 0});  // moved by code while kinematic
+  Ticks(1);
+  rb.SetKinematic(false);
+  rb.SetVelocity(Vec3::zero);
+  Simulate(0.5);
+  EXPECT_LT(go.transform().position().y, 19.0f);
+  EXPECT_LT(rb.velocity().y, -4.0f);
+}
+
+TEST_F(RigidbodyTest, GravityCanBeChangedForTheWorld) {
+  GameObject& go = Ball("ball", {0, 10, 0});
+  EXPECT_EQ(Physics::gravity(), (Vector3{0, -9.81f, 0}));
+  Physics::SetGravity({0, 0, 2});
+  Simulate(1.0);
+  auto& rb = *go.GetComponent<Rigidbody>();
+  EXPECT_NEAR(rb.velocity().z, 2.0f, 1e-3f);
+  EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-6f);
+  rb.SetUseGravity(false);
+  Simulate(0.5);
+  EXPECT_NEAR(rb.velocity().z, 2.0f, 1e-3f);
+}
+
 TEST(RigidbodyRepeatability, TheSameSceneRunsTheSameToTheBit) {
   // Bodies tumbling onto each other and the floor, twice in fresh worlds.
   auto run = [] {
