@@ -2,14 +2,17 @@
 
 namespace app {
 
-void RegisterScenes() { RegisterDemoScenes(); }
+void RegisterScenes() {
+  RegisterDemoScenes();
+  RegisterUiDemoScene();
+}
 
 std::string FirstScene() { return "Demo"; }
 
 void RegisterScriptHandlers(ScriptHost& script) {
-  // tap <UI object path>, key <key> and screenshot <file> get their handlers here from the UI
-  // toolkit and the renderer; until then the script logs that they have none.
-  (void)script;
+  // tap <UI object path>, key <key> and type <text> come from the UI toolkit; screenshot <file>
+  // gets its handler here from the renderer; until then the script logs that it has none.
+  RegisterUiScriptHandlers(script);
 }
 
 void RegisterFrontEnds() {

@@ -20,5 +20,9 @@ void RegisterFrontEnds();
 
 // The demo scenes: "Demo" loads "DemoSecond" in the background and writes preferences.
 void RegisterDemoScenes();
+// "UiDemo": a canvas with a button, a slider, a toggle and an input field (app/UiDemo.cpp).
+void RegisterUiDemoScene();
+// tap, key and type for the UI toolkit (app/UiScript.cpp).
+void RegisterUiScriptHandlers(ScriptHost& script);
 
 }  // namespace app

@@ -180,9 +180,8 @@ TEST_F(EndToEnd, DemoLoadsItsSecondSceneInTheBackgroundWritesPreferencesAndTrace
   EXPECT_EQ(lines[offline]["value"], "NotReachable");
   EXPECT_NEAR(lines[offline]["rt"].get<double>(), 1.5, 1e-6);
 
-  EXPECT_LT(
-      IndexOf(lines, "log", "text", script.string() + ":2: 'tap' has no handler in this build; ignored."),
-      lines.size());
+  // The demo has no such button: the UI toolkit says so.
+  EXPECT_LT(IndexOf(lines, "log", "text", "tap: no object at 'Canvas/Play Button'."), lines.size());
   EXPECT_NEAR(lines.back()["rt"].get<double>(), 3.0, 1e-6);  // quit at 3 s
 
   // The preferences are in the file, and the next run counts on from them.
@@ -316,6 +315,58 @@ TEST_F(EndToEnd, VersionAndHelp) {
   Outcome h = Run({"--help"});
   EXPECT_EQ(h.code, 0);
   EXPECT_NE(h.out.find("--max-seconds"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The UI demo driven by a script: every control is worked, and the trace tells what each did.
+TEST_F(EndToEnd, UiDemoAnswersAScriptWithUiEventsInTheTrace) {
+  const fs::path script = Write("ui.txt",
+                                "at 0.5 tap Canvas/Button\n"
+                                "at 1 tap Canvas/Slider\n"
+                                "at 1.2 tap Canvas/Toggle\n"
+                                "at 1.5 tap Canvas/Name\n"
+                                "at 1.6 type Ada\n"
+                                "at 1.7 key Backspace\n"
+                                "at 1.8 key a\n"
+                                "at 1.9 key Enter\n"
+                                "at 2.5 quit\n");
+  const fs::path trace = dir / "t.jsonl", prefs = dir / "prefs.db";
+  Outcome o =
+      Run({"--headless", "--scene", "UiDemo", "--prefs", prefs, "--script", script, "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+  std::vector<std::string> ui;
+  for (const json& l : OfKind(lines, "ui")) {
+    std::string e = l["event"].get<std::string>() + " " + l["path"].get<std::string>();
+    if (l.contains("hit")) e += " -> " + l["hit"].get<std::string>();
+    if (l.contains("value")) e += " = " + l["value"].dump();
+    if (l.contains("text")) e += " = " + l["text"].get<std::string>();
+    ui.push_back(e);
+  }
+  EXPECT_EQ(ui, (std::vector<std::string>{
+                    "tap Canvas/Button -> Canvas/Button",
+                    "click Canvas/Button",
+                    "tap Canvas/Slider -> Canvas/Slider/Background",
+                    "slider Canvas/Slider = 0.5",
+                    "tap Canvas/Toggle -> Canvas/Toggle/Label",
+                    "toggle Canvas/Toggle = false",
+                    "tap Canvas/Name -> Canvas/Name",
+                    "input Canvas/Name = A",
+                    "input Canvas/Name = Ad",
+                    "input Canvas/Name = Ada",
+                    "input Canvas/Name = Ad",
+                    "input Canvas/Name = Ada",
+                    "endEdit Canvas/Name = Ada",
+                }));
+  // The button's click sound, right after the click.
+  const std::size_t click = IndexOf(lines, "ui", "event", "click");
+  ASSERT_LT(click + 1, lines.size());
+  EXPECT_EQ(lines[click + 1]["kind"], "audio");
+  EXPECT_EQ(lines[click + 1]["clip"], "click");
+  EXPECT_NEAR(lines[click]["rt"].get<double>(), 0.5, 1e-6);
 }
 
 }  // namespace

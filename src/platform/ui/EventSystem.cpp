@@ -255,14 +255,17 @@ TapResult EventSystem::TapPath(std::string_view path) {
   LayoutAll();
   const Rect local = rt->rect();
   r.point = Vector2(rt->transform().localToWorldMatrix() * Vector4(local.center(), 0.0f, 1.0f));
-  r.hit = Tap(r.point);
-  r.hitPath = r.hit ? PathOf(*r.hit) : std::string();
+  // The tap is traced before what it sets off.
+  GameObject* target = Raycast(r.point);
+  const std::string targetPath = target ? PathOf(*target) : std::string();
   if (!r.active)
-    Log::Warning("tap: '" + std::string(path) + "' is inactive; the tap fell on '" + r.hitPath + "'.");
+    Log::Warning("tap: '" + std::string(path) + "' is inactive; the tap fell on '" + targetPath + "'.");
   if (Trace::On()) {
     Trace::Emit("ui",
-                {{"event", "tap"}, {"path", path}, {"x", r.point.x}, {"y", r.point.y}, {"hit", r.hitPath}});
+                {{"event", "tap"}, {"path", path}, {"x", r.point.x}, {"y", r.point.y}, {"hit", targetPath}});
   }
+  r.hit = Tap(r.point);
+  r.hitPath = r.hit ? PathOf(*r.hit) : std::string();
   return r;
 }
 

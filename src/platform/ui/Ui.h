@@ -21,3 +21,4 @@
 #include "ui/UiDrawList.h"
 #include "ui/UiFactory.h"
 #include "ui/UiPath.h"
+#include "ui/UiTweens.h"

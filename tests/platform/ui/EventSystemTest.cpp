@@ -189,10 +189,10 @@ TEST_F(EventSystemTest, TapsAndClicksAreTraced) {
   Trace::Stop();
   auto lines = UiLines(out.str());
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0]["event"], "click");
-  EXPECT_EQ(lines[0]["path"], "Canvas/ShapeButtons/Button2");
-  EXPECT_EQ(lines[1]["event"], "tap");
-  EXPECT_EQ(lines[1]["hit"], "Canvas/ShapeButtons/Button2");
+  EXPECT_EQ(lines[0]["event"], "tap");
+  EXPECT_EQ(lines[0]["hit"], "Canvas/ShapeButtons/Button2");
+  EXPECT_EQ(lines[1]["event"], "click");
+  EXPECT_EQ(lines[1]["path"], "Canvas/ShapeButtons/Button2");
   EXPECT_EQ(lines[2]["found"], false);
   EXPECT_NE(warnings.back().find("no object at 'Canvas/Nothing'"), std::string::npos);
 }
