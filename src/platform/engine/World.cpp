@@ -405,22 +405,30 @@ void World::SetComponentEnabled(Component& c, bool enabled) {
 }
 
 void World::RefreshActivation(GameObject& root) {
-  if (root.m_Building || root.m_Removed) return;
-  // Work out the new state of every object below `root`, then deliver the callbacks in
-  // pre-order. A callback may change things again; each object is re-checked before its turn.
+  GameObject* roots[] = {&root};
+  RefreshActivation(roots);
+}
+
+void World::RefreshActivation(std::span<GameObject* const> roots) {
+  // Work out the new state of every object below the roots, mark them all, then deliver the
+  // callbacks in pre-order (so an Awake can already find every object that turns live with it).
+  // A callback may change things again; each object is re-checked before its turn.
   std::vector<GameObject*> turningOff, turningOn;
-  const Transform* parent = root.m_Transform->parent();
-  bool parentLive = !parent || parent->gameObject().m_Live;
-  std::vector<std::pair<Transform*, bool>> stack{{root.m_Transform, parentLive}};
-  while (!stack.empty()) {
-    auto [t, above] = stack.back();
-    stack.pop_back();
-    GameObject& go = t->gameObject();
-    if (go.m_Removed || go.m_Building) continue;
-    bool live = above && go.m_ActiveSelf;
-    if (live != go.m_Live) (live ? turningOn : turningOff).push_back(&go);
-    const auto& kids = t->children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, live});
+  for (GameObject* root : roots) {
+    if (root->m_Building || root->m_Removed) continue;
+    const Transform* parent = root->m_Transform->parent();
+    bool parentLive = !parent || parent->gameObject().m_Live;
+    std::vector<std::pair<Transform*, bool>> stack{{root->m_Transform, parentLive}};
+    while (!stack.empty()) {
+      auto [t, above] = stack.back();
+      stack.pop_back();
+      GameObject& go = t->gameObject();
+      if (go.m_Removed || go.m_Building) continue;
+      bool live = above && go.m_ActiveSelf;
+      if (live != go.m_Live) (live ? turningOn : turningOff).push_back(&go);
+      const auto& kids = t->children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, live});
+    }
   }
   for (GameObject* go : turningOff) {
     if (!go->m_Live) continue;
@@ -456,6 +464,12 @@ void World::RefreshActivation(GameObject& root) {
         c.OnEnable();
       }
     }
+    // A callback above may have deactivated the object, disabled or destroyed a component: undo
+    // the preparation of every component that did not go live after all.
+    for (std::size_t i = 0; i < count && i < go->m_Components.size(); ++i) {
+      Component& c = *go->m_Components[i];
+      if (prepared[i] && !c.m_Live) c.OnStoppedLive();
+    }
   }
 }
 
@@ -468,13 +482,15 @@ void World::EndConstruction() {
   auto built = std::move(m_Building);
   m_Building.clear();
   for (GameObject* go : built) go->m_Building = false;
-  // The roots of the new trees: objects whose parent was not built in this scope.
+  // The roots of the new trees (objects whose parent was not built in this scope), all at once.
+  std::vector<GameObject*> roots;
   for (GameObject* go : built) {
     if (go->m_Removed) continue;
     Transform* p = go->m_Transform->parent();
     bool parentBuilt = p && std::find(built.begin(), built.end(), &p->gameObject()) != built.end();
-    if (!parentBuilt) RefreshActivation(*go);
+    if (!parentBuilt) roots.push_back(go);
   }
+  RefreshActivation(roots);
 }
 
 GameObject& World::Instantiate(const Template& recipe, const Vector3& position, const Quaternion& rotation,

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -194,6 +195,7 @@ class World {
   // Lifecycle.
   void OnComponentAttached(Component& c);
   void RefreshActivation(GameObject& root);
+  void RefreshActivation(std::span<GameObject* const> roots);
   void SetComponentEnabled(Component& c, bool enabled);
   void GoLive(Component& c);
   void StopLive(Component& c);

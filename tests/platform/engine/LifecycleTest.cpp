@@ -258,3 +258,51 @@ TEST_F(LifecycleTest, FlushDestroyedRemovesAtOnceBetweenFramesOnly) {
 }
 
 }  // namespace
+
+namespace {
+// A platform-style component that counts its live hooks.
+struct HookCounter : engine::Component {
+  int live = 0;
+  void OnBecameLive() override { ++live; }
+  void OnStoppedLive() override { --live; }
+};
+struct SelfDeactivator : engine::Component {
+  void Awake() override { gameObject().SetActive(false); }
+};
+
+TEST(LiveHooksTest, ObjectDeactivatedDuringItsOwnActivationUndoesThePreparation) {
+  engine::World world;
+  engine::GameObject* go;
+  HookCounter* counter;
+  {
+    engine::World::ConstructionScope scope(world);
+    go = &world.CreateObject("a");
+    go->AddComponent<SelfDeactivator>();
+    counter = &go->AddComponent<HookCounter>();
+  }
+  EXPECT_FALSE(go->activeInHierarchy());
+  EXPECT_EQ(counter->live, 0);
+  go->SetActive(true);
+  EXPECT_EQ(counter->live, 1);
+  go->SetActive(false);
+  EXPECT_EQ(counter->live, 0);
+}
+}  // namespace
+
+namespace {
+struct Finder : engine::Component {
+  bool found = false;
+  void Awake() override { found = world().FindObjectOfType<HookCounter>() != nullptr; }
+};
+
+TEST(ConstructionTest, AwakeFindsComponentsOnEveryRootBuiltInTheSameScope) {
+  engine::World world;
+  Finder* finder;
+  {
+    engine::World::ConstructionScope scope(world);
+    finder = &world.CreateObject("first").AddComponent<Finder>();
+    world.CreateObject("second").AddComponent<HookCounter>();
+  }
+  EXPECT_TRUE(finder->found);
+}
+}  // namespace
