@@ -3,7 +3,8 @@
 // units, an alignment inside the rect, a colour, and the dark outline the look asks for.
 // Long lines wrap at the rect's width unless horizontalOverflow is set; lines that do not fit
 // the height are dropped unless verticalOverflow is set; bestFit shrinks the size (down to
-// minSize) until everything fits.
+// minSize) until everything fits. Texts are no raycast targets unless set (a label does not hide
+// what lies under it from the pointer).
 
 #include <memory>
 #include <string>

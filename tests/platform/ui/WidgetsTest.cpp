@@ -111,6 +111,13 @@ struct InputFieldTest : WidgetsTest {
     field.onValueChanged.AddListener([this](std::string v) { changes.push_back(v); });
     field.onEndEdit.AddListener([this](std::string v) { ends.push_back(v); });
   }
+  // A field still being edited ends its edit when the world goes; the listeners, which write to
+  // this fixture and the test's locals, go first.
+  void TearDown() override {
+    fieldPtr->onValueChanged.RemoveAllListeners();
+    fieldPtr->onEndEdit.RemoveAllListeners();
+    WidgetsTest::TearDown();
+  }
 };
 
 TEST_F(InputFieldTest, EveryEditRaisesOnceAndEnterEndsTheEdit) {

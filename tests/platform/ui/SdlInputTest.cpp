@@ -1,0 +1,74 @@
+#include <SDL.h>
+
+#include <cstring>
+
+#include "UiTestKit.h"
+#include "ui/SdlInput.h"
+
+namespace uitest {
+namespace {
+
+struct SdlInputTest : UiTest {
+  // The window is half the screen's pixels (a high-density display).
+  const Vector2 window{270, 480};
+  bool Feed(const SDL_Event& e) { return FeedSdlEvent(events(), e, window); }
+  static SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event KeyDown(SDL_Keycode k) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+  }
+  static SDL_Event Typed(const char* text) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    return e;
+  }
+};
+
+TEST_F(SdlInputTest, ClicksInWindowPointsReachTheButtonUnderThem) {
+  // A button in the upper half: canvas (0, 400) is screen (270, 680), window (135, 140) from the top.
+  Button& b = ButtonAt(root(), "B", {0, 400});
+  auto clicks = Count(b);
+  EXPECT_TRUE(Feed(Mouse(SDL_MOUSEBUTTONDOWN, 135, 140)));
+  Feed(Mouse(SDL_MOUSEBUTTONUP, 135, 140));
+  EXPECT_EQ(*clicks, 0);  // queued for the input step
+  world.Frame();
+  EXPECT_EQ(*clicks, 1);
+  // Off the UI: the game may have the press.
+  EXPECT_FALSE(Feed(Mouse(SDL_MOUSEBUTTONDOWN, 10, 470)));
+  SDL_Event right = Mouse(SDL_MOUSEBUTTONDOWN, 135, 140);
+  right.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_FALSE(Feed(right));
+}
+
+TEST_F(SdlInputTest, TextAndEditingKeysGoToTheFieldBeingEdited) {
+  InputField& field = CreateInputField(root(), "Name");
+  EXPECT_FALSE(Feed(Typed("x")));  // nobody is editing
+  EXPECT_FALSE(Feed(KeyDown(SDLK_BACKSPACE)));
+  Feed(Mouse(SDL_MOUSEBUTTONDOWN, 135, 240));
+  Feed(Mouse(SDL_MOUSEBUTTONUP, 135, 240));
+  world.Frame();
+  ASSERT_TRUE(field.isFocused());
+  EXPECT_TRUE(Feed(Typed("Zoë")));
+  EXPECT_TRUE(Feed(KeyDown(SDLK_BACKSPACE)));
+  EXPECT_FALSE(Feed(KeyDown(SDLK_SPACE)));  // space comes as text, not as a key
+  EXPECT_TRUE(Feed(KeyDown(SDLK_RETURN)));
+  world.Frame();
+  EXPECT_EQ(field.text(), "Zo");
+  EXPECT_FALSE(field.isFocused());
+}
+
+}  // namespace
+}  // namespace uitest
