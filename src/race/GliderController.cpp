@@ -1,0 +1,28 @@
+#include "race/GliderController.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "physics/Rigidbody.h"
+#include "race/PlayerFinish.h"
+
+void GliderController::Start() { rb = GetComponent<engine::Rigidbody>(); }
+
+void GliderController::Update() {
+  engine::Transform& t = transform();
+  hitDown = CastDown(t, kGroundProbe, IgnoreMe);
+  hitForward = CastForward(t, kFrontProbe, IgnoreMe);
+  if (engine::GameObject* ground = hitDown.gameObject()) engine::Log::Info(ground->name());
+
+  engine::Rigidbody* body = rb.Get();
+  if (!body || hitForward.IsTagged(cliff)) return;  // against a cliff it keeps its velocity
+
+  const float height = hitDown.hit() ? HeightAbove(t, hitDown) : 0.0f;
+  if (hitDown.hit() && height < kSkimHeight) {
+    body->SetVelocity(t.forward() * speed / 2.4f);
+  } else if (!hitDown.hit() || height > kGlideHeight) {
+    body->SetVelocity(t.forward() * speed - t.up() * (speed / ySpeedFactor));
+  }
+}
+
+void GliderController::OnTriggerEnter(engine::Collider& other) { CompleteLevelOnFinish(*this, other); }

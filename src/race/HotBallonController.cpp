@@ -1,0 +1,28 @@
+#include "race/HotBallonController.h"
+
+#include "engine/Transform.h"
+#include "physics/Rigidbody.h"
+#include "race/PlayerFinish.h"
+
+void HotBallonController::Start() { rb = GetComponent<engine::Rigidbody>(); }
+
+void HotBallonController::Update() {
+  engine::Transform& t = transform();
+  hitDown = CastDown(t, kGroundProbe, IgnoreMe);
+  hitForward = CastForward(t, kFrontProbe, IgnoreMe);
+
+  engine::Rigidbody* body = rb.Get();
+  if (!body) return;
+  if (hitForward.IsTagged(cliff)) {
+    body->SetVelocity(t.up() * speed / 1.5f);
+    return;
+  }
+  const float height = hitDown.hit() ? HeightAbove(t, hitDown) : 0.0f;
+  if (hitDown.hit() && height < kClimbHeight) {
+    body->SetVelocity((t.up() + t.forward()) * speed / 1.5f);
+  } else if (!hitDown.hit() || height > kCruiseHeight) {
+    body->SetVelocity(t.forward() * speed);
+  }
+}
+
+void HotBallonController::OnTriggerEnter(engine::Collider& other) { CompleteLevelOnFinish(*this, other); }

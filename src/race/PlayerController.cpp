@@ -1,0 +1,122 @@
+#include "race/PlayerController.h"
+
+#include <string>
+
+#include "animation/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Operations.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "levels/Demo_LevelManager.h"
+#include "race/CameraController.h"
+#include "tween/Tween.h"
+
+namespace {
+
+[[maybe_unused]] const bool kOperations = engine::Operations::Define<PlayerController>({
+    {"OnLevelSelection", &PlayerController::OnLevelSelection},
+    {"SetIsGamePaused", &PlayerController::SetIsGamePaused},
+});
+
+constexpr const char* kReverseTransition = "ReverseTransition";
+// The physics tick interval while the player runs, and for every other shape.
+constexpr float kHumanTickInterval = 0.01f;
+constexpr float kShapeTickInterval = 0.02f;
+
+engine::Transform* TransformOf(const engine::Ref<engine::GameObject>& object) {
+  engine::GameObject* go = object.Get();
+  return go ? &go->transform() : nullptr;
+}
+
+}  // namespace
+
+void PlayerController::Start() {
+  engine::Time::SetTargetFrameRate(60);
+  startingPoint = transform().position();
+  newShapeObject = humanShape;
+  if (auto* channel = onPlayerShapeChangeEventSO.Get()) channel->RaiseEvent(TransformOf(humanShape));
+}
+
+void PlayerController::LateUpdate() { UpdateDistance(); }
+
+void PlayerController::UpdateDistance() {
+  if (engine::GameObject* tracked = newShapeObject.Get()) {
+    currDistance = glm::distance(startingPoint, tracked->transform().position());
+  }
+}
+
+bool PlayerController::SwitchShape(int index) {
+  if (index == static_cast<int>(currentShape) || isSwitching) return false;
+  if (!IsShapeValue(index)) {
+    engine::Log::Error("PlayerController: " + std::to_string(index) + " is not a shape value.");
+    return false;
+  }
+  isSwitching = true;
+
+  if (engine::GameObject* outgoing = ShapeObject(currentShape)) currentShapeObject = outgoing;
+  if (engine::GameObject* incoming = ShapeObject(index)) newShapeObject = incoming;
+
+  if (auto* channel = onPlayerShapeChangeEventSO.Get()) channel->RaiseEvent(TransformOf(newShapeObject));
+
+  // Global: it holds for every racer until the player's next switch.
+  engine::Time::SetFixedDeltaTime(index == static_cast<int>(Shapes::Human) ? kHumanTickInterval
+                                                                           : kShapeTickInterval);
+
+  const float delay = SwitchDelay(currentShapeObject.Get());
+
+  engine::Tweens::DelayedCall(
+      delay, [this] { CompleteSwitch(); }, /*ignoreTimeScale=*/true)
+      .SetTarget(*this);
+
+  currentShape = static_cast<Shapes>(index);
+  return true;
+}
+
+// Fires the outgoing shape's reverse transition and returns how long it plays: the length of its
+// "ReverseTransition" clip (the last one of that name) over the animator speed of the shape being
+// left. 0 when there is no such clip.
+float PlayerController::SwitchDelay(engine::GameObject* outgoing) const {
+  engine::Animator* anim = outgoing ? outgoing->GetComponentInChildren<engine::Animator>() : nullptr;
+  if (!anim) {
+    engine::Log::Error("PlayerController: the shape being left has no animator; switching at once.");
+    return 0.0f;
+  }
+  anim->SetTrigger(kReverseTransition);
+
+  const auto value = static_cast<std::size_t>(currentShape);
+  float speed = value < animSpeeds.size() ? animSpeeds[value] : 0.0f;
+  if (!(speed > 0.0f)) {
+    engine::Log::Error("PlayerController: no positive animSpeeds entry for " +
+                       std::string(ShapeName(currentShape)) + "; playing the transition at speed 1.");
+    speed = 1.0f;
+  }
+  float delay = 0.0f;
+  for (const auto& clip : anim->clips()) {
+    if (clip.name == kReverseTransition) delay = clip.length / speed;
+  }
+  return delay;
+}
+
+void PlayerController::CompleteSwitch() {
+  isSwitching = false;
+  engine::GameObject* incoming = newShapeObject.Get();
+  engine::GameObject* outgoing = currentShapeObject.Get();
+  if (incoming && outgoing) {
+    incoming->transform().SetPositionAndRotation(outgoing->transform().position(), engine::kIdentity);
+  } else if (incoming) {
+    incoming->transform().SetRotation(engine::kIdentity);
+  }
+  // The motion controllers store their velocities when switched out and restore them when in.
+  if (outgoing) outgoing->SetActive(false);
+  if (incoming) incoming->SetActive(true);
+  UpdateDistance();
+  if (CameraController* cam = camController.Get()) cam->m_Target = TransformOf(newShapeObject);
+}
+
+void PlayerController::OnLevelSelection() {
+  if (CameraController* cam = camController.Get()) cam->m_Target = nullptr;
+  if (Demo_LevelManager* manager = Demo_LevelManager::Instance()) manager->NextLevel();
+}
+
+void PlayerController::SetIsGamePaused(bool val) { isGamePaused = val; }

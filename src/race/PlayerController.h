@@ -1,0 +1,63 @@
+#pragma once
+// The player's racer: owns one shape object per used shape (RacerShapes), switches between them
+// when a shape button asks, announces the incoming shape on the player's shape-change channel,
+// keeps the race camera on the active shape, measures how far the player has come, and completes
+// the level when the player's shape reaches the finish.
+//
+// Lifecycle: when first active it records its start, takes the human shape as the active one
+// (the scene holds the human shape active and the others inactive) and announces it. A switch
+// completes after the outgoing shape's reverse transition, counted in real time (the time scale
+// does not slow it), from the tweening library's update; never inside SwitchShape.
+
+#include <vector>
+
+#include "core/EventChannels.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "race/ShapeCatalogue.h"
+#include "race/Shapes.h"
+
+class CameraController;
+
+class PlayerController : public engine::Component, public RacerShapes {
+ public:
+  // Designer data.
+  engine::Ref<Vorning::TransformEventChannelSO> onPlayerShapeChangeEventSO;
+  engine::Ref<CameraController> camController;
+  // Playback speed of each shape's animator, indexed by `Shapes` value; every value that can be
+  // current needs a positive entry.
+  std::vector<float> animSpeeds;
+
+  // The shape chosen last.
+  Shapes currentShape = Shapes::Human;
+  // The level's offered shapes, written by the shape buttons.
+  std::vector<int> indexesToSwitch;
+  // Read by the runner and the AI; cleared by the shape buttons when their reveal ends.
+  bool isGamePaused = true;
+  // The shape being switched to (after completion: the active one) and the one being left.
+  engine::Ref<engine::GameObject> newShapeObject;
+  engine::Ref<engine::GameObject> currentShapeObject;
+  // The racer's own world position when it first became active.
+  engine::Vector3 startingPoint{0.0f};
+  // Straight-line distance from startingPoint to newShapeObject, updated after every frame tick.
+  float currDistance = 0.0f;
+  bool isSwitching = false;
+
+  // Starts a switch to the `Shapes` value `index`; returns false and changes nothing when `index`
+  // is the current shape, a switch is under way, or `index` is not a `Shapes` value. Does not look
+  // at the pause flag or at the offered shapes.
+  bool SwitchShape(int index);
+  // The player's shape has reached the finish: the camera stops following and the level manager,
+  // when there is one, completes the level.
+  void OnLevelSelection();
+  void SetIsGamePaused(bool val);
+
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  void CompleteSwitch();
+  float SwitchDelay(engine::GameObject* outgoing) const;
+  void UpdateDistance();
+};

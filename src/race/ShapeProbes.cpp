@@ -1,0 +1,47 @@
+#include "race/ShapeProbes.h"
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+namespace {
+
+ProbeHit Cast(const engine::Vector3& origin, const engine::Vector3& direction, const ProbeSpec& spec,
+              engine::LayerMask ignore) {
+  engine::RaycastHit raw;
+  const engine::LayerMask mask = ~ignore;
+  const bool found =
+      spec.radius > 0.0f
+          ? engine::Physics::SphereCast(origin, spec.radius, direction, raw, spec.maxDistance, mask)
+          : engine::Physics::Raycast(origin, direction, raw, spec.maxDistance, mask);
+  ProbeHit result;
+  if (!found || !raw.collider) return result;
+  result.collider = raw.collider;
+  result.point = raw.point;
+  result.normal = raw.normal;
+  result.distance = raw.distance;
+  return result;
+}
+
+}  // namespace
+
+bool ProbeHit::IsTagged(std::string_view tag) const {
+  const engine::Collider* c = collider.Get();
+  return c && c->CompareTag(tag);
+}
+
+engine::GameObject* ProbeHit::gameObject() const {
+  const engine::Collider* c = collider.Get();
+  return c ? &c->gameObject() : nullptr;
+}
+
+ProbeHit CastDown(const engine::Transform& shape, const ProbeSpec& spec, engine::LayerMask ignore) {
+  return Cast(shape.position() + spec.offset, -shape.up(), spec, ignore);
+}
+
+ProbeHit CastForward(const engine::Transform& shape, const ProbeSpec& spec, engine::LayerMask ignore) {
+  return Cast(shape.position() + spec.offset, shape.forward(), spec, ignore);
+}
+
+float HeightAbove(const engine::Transform& shape, const ProbeHit& ground) {
+  return glm::distance(shape.position(), ground.point);
+}
