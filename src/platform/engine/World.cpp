@@ -81,6 +81,12 @@ void World::SetClock(std::unique_ptr<Clock> clock) { m_Clock = std::move(clock);
 // ---------------------------------------------------------------------------------------------
 // The frame
 
+template <class... A>
+void World::EachSystem(void (Subsystem::*step)(A...), A... args) {
+  const std::size_t n = m_Systems.size();
+  for (std::size_t i = 0; i < n; ++i) (m_Systems[i].get()->*step)(args...);
+}
+
 void World::Frame() {
   World* outer = s_Current;
   s_Current = this;
@@ -89,16 +95,16 @@ void World::Frame() {
   // clang-format off
   RunPendingStarts();                                     // 1. first-active callbacks
   RunPhysicsTicks();                                      // 2. ticks, steps, contacts
-  for (auto& s : m_Systems) s->Input();                   // 3. input
+  EachSystem(&Subsystem::Input);                          // 3. input
   TickAll(&Component::Update);                            // 4. frame ticks
   ResumeRoutines(false);                                  // 5. routines whose wait is over,
   RunDueInvocations();                                    //    due timed invocations
   RunDelayedDestroys();                                   //    (and delayed destroys)
-  for (auto& s : m_Systems) s->TweenUpdate();             // 6. tweens and delayed calls
-  for (auto& s : m_Systems) s->AnimationUpdate();         // 7. animation
+  EachSystem(&Subsystem::TweenUpdate);                    // 6. tweens and delayed calls
+  EachSystem(&Subsystem::AnimationUpdate);                // 7. animation
   TickAll(&Component::LateUpdate);                        // 8. after-frame ticks
   if (m_Rendering) {
-    for (auto& s : m_Systems) s->Render();                // 9. rendering
+    EachSystem(&Subsystem::Render);                       // 9. rendering
   }
   ResumeRoutines(true);                                   // 10. end-of-frame waits
   RemoveDestroyed();                                      // 11. removal
@@ -151,7 +157,7 @@ void World::RunPhysicsTicks() {
     m_Time.inPhysicsTick = true;
     m_Time.deltaTime = interval;
     TickAll(&Component::FixedUpdate);
-    for (auto& s : m_Systems) s->PhysicsStep(interval);
+    EachSystem(&Subsystem::PhysicsStep, interval);
     m_Time.fixedTime += interval;
     m_Time.inPhysicsTick = false;
     m_Time.deltaTime = m_Time.frameDeltaTime;
@@ -393,6 +399,18 @@ void World::StopLive(Component& c) {
   c.OnStoppedLive();
 }
 
+void World::StopLive(GameObject& go) {
+  std::vector<Component*> stopped;
+  for (std::size_t i = 0; i < go.m_Components.size(); ++i) {
+    Component& c = *go.m_Components[i];
+    if (!c.m_Live) continue;
+    c.m_Live = false;
+    c.OnDisable();
+    stopped.push_back(&c);
+  }
+  for (Component* c : stopped) c->OnStoppedLive();
+}
+
 void World::SetComponentEnabled(Component& c, bool enabled) {
   c.m_Enabled = enabled;
   GameObject& go = c.gameObject();
@@ -433,7 +451,7 @@ void World::RefreshActivation(std::span<GameObject* const> roots) {
   for (GameObject* go : turningOff) {
     if (!go->m_Live) continue;
     go->m_Live = false;
-    for (std::size_t i = 0; i < go->m_Components.size(); ++i) StopLive(*go->m_Components[i]);
+    StopLive(*go);
     StopRoutines(*go);
   }
   for (GameObject* go : turningOn) go->m_Live = true;
@@ -640,7 +658,7 @@ void World::RemoveDestroyed() {
   std::size_t before = m_Objects.size();
   std::erase_if(m_Objects, [](auto& go) { return go->m_Removed; });
   if (any || before != m_Objects.size()) {
-    for (auto& s : m_Systems) s->AfterRemoval();
+    EachSystem(&Subsystem::AfterRemoval);
   }
 }
 
@@ -651,7 +669,7 @@ void World::RemoveObject(GameObject& root) {
   for (GameObject* go : subtree) {
     if (go->m_Live) {
       go->m_Live = false;
-      for (std::size_t i = 0; i < go->m_Components.size(); ++i) StopLive(*go->m_Components[i]);
+      StopLive(*go);
     }
     StopRoutines(*go);
   }

@@ -186,6 +186,10 @@ class World {
   void RunPendingStarts();
   void RunPhysicsTicks();
   void TickAll(void (Component::*tick)());
+  // One step of every system. A system created during the pass (a first Play, a first tween from
+  // a callback) takes part from the next pass on.
+  template <class... A>
+  void EachSystem(void (Subsystem::*step)(A...), A... args);
   void ResumeRoutines(bool endOfFrame);
   void RunDueInvocations();
   void RunDelayedDestroys();
@@ -199,6 +203,9 @@ class World {
   void SetComponentEnabled(Component& c, bool enabled);
   void GoLive(Component& c);
   void StopLive(Component& c);
+  // An object leaving the hierarchy: every component's OnDisable, then the platform components
+  // leave their systems (so a body still has its velocity in OnDisable).
+  void StopLive(GameObject& go);
   void MarkDestroyed(GameObject& go);
   void MarkDestroyed(Component& c);
   void RemoveObject(GameObject& go);

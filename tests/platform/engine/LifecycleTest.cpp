@@ -306,3 +306,64 @@ TEST(ConstructionTest, AwakeFindsComponentsOnEveryRootBuiltInTheSameScope) {
   EXPECT_TRUE(finder->found);
 }
 }  // namespace
+
+namespace {
+
+// A platform component (a body, a collider): it joins its system before the object's OnEnable
+// callbacks and leaves it after all of its OnDisable callbacks, so they still see it live.
+struct PlatformPart : Recorder {
+  using Recorder::Recorder;
+  void OnBecameLive() override { Push("BecameLive"); }
+  void OnStoppedLive() override { Push("StoppedLive"); }
+};
+
+TEST_F(LifecycleTest, PlatformComponentsLeaveAfterEveryDisableAndJoinBeforeEveryEnable) {
+  GameObject* goPtr;
+  {
+    World::ConstructionScope scope(world);
+    goPtr = &world.CreateObject("a");
+    goPtr->AddComponent<PlatformPart>(&log, "body");
+    Add(*goPtr, "mover");
+  }
+  log.clear();
+  goPtr->SetActive(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"body:OnDisable", "mover:OnDisable", "body:StoppedLive"}));
+  log.clear();
+  goPtr->SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"body:BecameLive", "body:OnEnable", "mover:OnEnable"}));
+  log.clear();
+  world.Destroy(*goPtr);
+  world.Frame();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 3),
+            (std::vector<std::string>{"body:OnDisable", "mover:OnDisable", "body:StoppedLive"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A system that another system's step creates (a sound's first Play inside a contact callback)
+// joins from the next pass on; the pass that created it goes on safely.
+struct LateSystem : Subsystem {
+  explicit LateSystem(World&) {}
+  int steps = 0;
+  void PhysicsStep(float) override { ++steps; }
+};
+struct EarlySystem : Subsystem {
+  explicit EarlySystem(World& w) : world(w) {}
+  World& world;
+  void PhysicsStep(float) override { world.System<LateSystem>(); }
+};
+
+TEST_F(LifecycleTest, SystemsCreatedDuringAStepJoinTheNextPass) {
+  world.System<EarlySystem>();
+  world.Frame();
+  LateSystem* late = world.FindSystem<LateSystem>();
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->steps, 0);
+  world.Frame();
+  EXPECT_EQ(late->steps, 1);
+}
+
+}  // namespace
