@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "RaceFixtures.h"
@@ -46,6 +47,7 @@ struct BandCase {
   float floorDepth;  // the floor's top lies this far below the shape; <= 0 for no floor at all
   float cliffAt;     // z of a cliff's face ahead; <= 0 for none
   Vector3 expected;  // in units of the shape's speed; all zero means "left as it was"
+  friend void PrintTo(const BandCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class BandTest : public AirAndWaterTest, public ::testing::WithParamInterface<BandCase> {};

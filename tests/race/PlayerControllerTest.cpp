@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ struct Refusal {
   const char* what;
   bool switchFirst;  // a switch from the human to the car is under way
   int request;
+  friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.what; }
 };
 
 class RefusalTest : public PlayerSwitchTest, public ::testing::WithParamInterface<Refusal> {};
@@ -129,6 +131,7 @@ struct DelayCase {
   float humanSpeed;  // animSpeeds of the shape being left
   float carSpeed;    // animSpeeds of the incoming shape, which must not matter
   float expected;
+  friend void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SwitchDelayTest : public PlayerSwitchTest, public ::testing::WithParamInterface<DelayCase> {};
@@ -143,6 +146,7 @@ TEST_P(SwitchDelayTest, CompletesAfterTheClipAtTheOutgoingSpeedInRealTime) {
   Time::SetTimeScale(0.0f);
 
   const double start = Time::unscaledTime();
+  const double gameTime = Time::time();
   ASSERT_TRUE(Switch(Shapes::Car));
   world.Frame();
   EXPECT_TRUE(ReverseTransitionPlays(Shapes::Human));
@@ -151,7 +155,7 @@ TEST_P(SwitchDelayTest, CompletesAfterTheClipAtTheOutgoingSpeedInRealTime) {
   EXPECT_GE(took, c.expected - 1e-4);
   EXPECT_LT(took, c.expected + 1.0 / 60.0 + 1e-4);
   EXPECT_TRUE(racer.Shape(Shapes::Car).activeSelf());
-  EXPECT_EQ(Time::time(), 0.0);  // game time never moved
+  EXPECT_EQ(Time::time(), gameTime);  // game time never moved
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, SwitchDelayTest,
@@ -270,6 +274,7 @@ TEST_P(ValueWithoutObjectTest, KeepsTheActiveShape) {
   human.transform().SetEulerAngles({0.0f, 45.0f, 0.0f});
   const Vector3 at = human.transform().position();
   racer.Body(Shapes::Human).SetVelocity({0.0f, 0.0f, 3.0f});
+  Time::SetTimeScale(0.0f);  // nothing moves while the switch runs (in real time)
 
   ASSERT_TRUE(player().SwitchShape(static_cast<int>(GetParam())));
   world.Frame();
@@ -325,6 +330,7 @@ struct FinishCase {
   const char* what;
   bool withCamera;
   bool withManager;
+  friend void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class LevelSelectionTest : public PlayerSwitchTest, public ::testing::WithParamInterface<FinishCase> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "RaceFixtures.h"
@@ -36,6 +37,7 @@ struct GroundCase {
   const char* tag;
   Vector3 velocity;  // in units of kSpeed
   bool sound;
+  friend void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.tag; }
 };
 
 class RunnerGroundTest : public RunnerTest, public ::testing::WithParamInterface<GroundCase> {};
@@ -210,7 +212,7 @@ TEST_F(RunnerTest, SwitchingAwayAndBackRestoresTheVelocity) {
 // Only the player's shape completes the level at the finish; an AI runner pauses with the player
 // and runs through the finish without completing anything.
 TEST_F(RunnerTest, OnlyThePlayersRunnerCompletesTheLevelAtTheFinish) {
-  track.Strip("Untagged", -5.0f, 40.0f);
+  track.Strip("Untagged", -10.0f, 40.0f);
   GameObject& finish = track.Finish(10.0f);
   auto& manager = world.CreateObject("LevelManager").AddComponent<Demo_LevelManager>();
   auto& camera = world.CreateObject("Camera").AddComponent<CameraController>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "RaceFixtures.h"
@@ -56,6 +57,7 @@ struct StopCase {
   Shapes shape;
   bool cliff;  // a cliff ahead; otherwise stairs below
   float kept;
+  friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class VehicleStopTest : public VehicleTest, public ::testing::WithParamInterface<StopCase> {};
@@ -66,8 +68,7 @@ TEST_P(VehicleStopTest, StopsAndKeepsPartOfItsVelocity) {
   if (c.cliff) track.Block("Cliff", 0.45f, 5.0f, 0.0f, 4.0f);  // within reach of the front probe
   GameObject& go = Activate(c.shape, {0.0f, 0.0f, 0.0f});
   auto& body = *go.GetComponent<Rigidbody>();
-  Tick(go);  // first active
-  body.SetVelocity({0.0f, 0.0f, 8.0f});
+  body.SetVelocity({0.0f, 0.0f, 8.0f});  // arriving
   Tick(go);
   EXPECT_TRUE(Stopped(go));
   EXPECT_NEAR(body.velocity().z, 8.0f * c.kept, 1e-4f);
@@ -108,6 +109,7 @@ struct SpeedCase {
   Shapes shape;
   const char* tag;
   float factor;
+  friend void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class VehicleSpeedTest : public VehicleTest, public ::testing::WithParamInterface<SpeedCase> {};
@@ -162,8 +164,8 @@ TEST_F(VehicleTest, AStoppedCarBrakesHarderTheLongerItStands) {
   track.Strip("Untagged", -10.0f, 40.0f);
   GameObject& wall = world.CreateObject("CliffVolume");
   wall.SetTag("Cliff");
-  wall.transform().SetPosition({0.0f, 1.0f, 0.0f});
-  wall.AddComponent<BoxCollider>(Vector3{4.0f, 2.0f, 3.0f}).SetTrigger(true);
+  wall.transform().SetPosition({0.0f, 1.0f, 10.0f});  // long enough to hold the car as it coasts
+  wall.AddComponent<BoxCollider>(Vector3{4.0f, 2.0f, 30.0f}).SetTrigger(true);
   GameObject& go = Activate(Shapes::Car, {0.0f, 0.0f, 0.0f});
   auto& car = *go.GetComponent<CarController>();
   auto& body = *go.GetComponent<Rigidbody>();
@@ -186,6 +188,7 @@ struct PitchCase {
   Shapes shape;
   float pitch;
   float expected;
+  friend void PrintTo(const PitchCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class RollOverTest : public VehicleTest, public ::testing::WithParamInterface<PitchCase> {};
@@ -295,6 +298,7 @@ struct FinishCase {
   Shapes shape;
   bool ai;
   bool completes;
+  friend void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class ShapeFinishTest : public VehicleTest, public ::testing::WithParamInterface<FinishCase> {};
