@@ -20,7 +20,9 @@ namespace {
 // Builds a WAV file byte by byte, so that each test states the header it means.
 struct WavBuilder {
   std::vector<std::uint8_t> b;
-  void Tag(const char* t) { b.insert(b.end(), t, t + 4); }
+  void Tag(const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+  }
   void U32(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   }
@@ -44,15 +46,12 @@ struct WavBuilder {
     b.insert(b.end(), payload.begin(), payload.end());
   }
   std::vector<std::uint8_t> Done() {
-    std::vector<std::uint8_t> out;
-    const char* riff = "RIFF";
-    out.insert(out.end(), riff, riff + 4);
-    std::uint32_t size = static_cast<std::uint32_t>(b.size() + 4);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
-    const char* wave = "WAVE";
-    out.insert(out.end(), wave, wave + 4);
-    out.insert(out.end(), b.begin(), b.end());
-    return out;
+    WavBuilder head;
+    head.Tag("RIFF");
+    head.U32(static_cast<std::uint32_t>(b.size() + 4));
+    head.Tag("WAVE");
+    head.b.insert(head.b.end(), b.begin(), b.end());
+    return head.b;
   }
 };
 
