@@ -1,5 +1,6 @@
 #include "race/HotBallonController.h"
 
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "physics/Rigidbody.h"
 #include "race/PlayerFinish.h"
