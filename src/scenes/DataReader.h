@@ -1,0 +1,109 @@
+#pragma once
+// Strict reading of the designer's JSON files (levels, tuning): every field is checked as it is
+// read, and the first problem stops the read with one message that names the file, the field (as
+// a path such as "track[2].length") and what was expected:
+//
+//   assets/levels/03_docks.json: track[2].length: expected a number above 0, got -4
+//
+// Comments (// and /* */) are allowed; a key given twice in one object and a field the reader
+// does not know are errors, so a misspelt name never goes unnoticed.
+//
+// The readers throw DataError; the loaders built on them (LevelData.h, Tuning.h) catch it at their
+// entry and hand the message back, so nothing outside this folder sees an exception.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scenes {
+
+class DataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses `text`; throws DataError "<source>: not valid JSON (...)" or "<source>: <path>: the key
+// is given twice".
+nlohmann::json ParseStrict(std::string_view text, const std::string& source);
+// Reads and parses a file; throws DataError "<path>: cannot open the file" when it cannot be read.
+nlohmann::json ReadFileStrict(const std::string& path);
+
+// The allowed values of a number: from min to max, each end included unless marked open.
+struct NumberRange {
+  double min = -1e9;
+  double max = 1e9;
+  bool minOpen = false;
+  bool maxOpen = false;
+
+  static NumberRange Above(double min) { return {min, 1e9, true, false}; }
+  static NumberRange AtLeast(double min) { return {min, 1e9, false, false}; }
+  static NumberRange Between(double min, double max) { return {min, max, false, false}; }
+  bool Contains(double v) const;
+  // "a number above 0", "a number from 0.5 to 30", "a whole number from 1 to 40".
+  std::string Describe(bool whole) const;
+};
+
+// A short form of a JSON value for messages: numbers and strings as written, else its kind.
+std::string DescribeValue(const nlohmann::json& value);
+
+// One JSON object, read field by field.
+class ObjectReader {
+ public:
+  // Throws when `value` is not an object. `path` is the object's own path ("" for the top level).
+  ObjectReader(const nlohmann::json& value, std::string source, std::string path);
+
+  const std::string& source() const { return m_Source; }
+  const std::string& path() const { return m_Path; }
+  // The path of one of its fields ("track[2].length").
+  std::string FieldPath(std::string_view key) const;
+
+  // Whether the field is present. Asking makes the name known.
+  bool Has(std::string_view key);
+  // The field's value, or nullptr when absent.
+  const nlohmann::json* Find(std::string_view key);
+
+  float Number(std::string_view key, NumberRange range);
+  float Number(std::string_view key, float fallback, NumberRange range);
+  int Integer(std::string_view key, NumberRange range);
+  int Integer(std::string_view key, int fallback, NumberRange range);
+  bool Bool(std::string_view key, bool fallback);
+  std::string String(std::string_view key);
+  std::string String(std::string_view key, std::string_view fallback);
+  // A string that must be one of `allowed`.
+  std::string Choice(std::string_view key, const std::vector<std::string>& allowed);
+  std::string Choice(std::string_view key, std::string_view fallback,
+                     const std::vector<std::string>& allowed);
+  // An array with a count in [minCount, maxCount]; the caller reads its elements.
+  const nlohmann::json& Array(std::string_view key, std::size_t minCount, std::size_t maxCount);
+  ObjectReader Object(std::string_view key);
+
+  // Throws naming the field, what was expected and what was found.
+  [[noreturn]] void Fail(std::string_view key, std::string_view expected) const;
+  // Throws for the field with a free message ("<source>: <path>: <message>").
+  [[noreturn]] void FailField(std::string_view key, std::string_view message) const;
+  // Throws when a field was given that nothing asked for; `kind` names what this object is in the
+  // message (`a "Water" stretch`).
+  void Finish(std::string_view kind = "this object") const;
+
+ private:
+  const nlohmann::json& Required(std::string_view key, std::string_view expected);
+
+  const nlohmann::json& m_Value;
+  std::string m_Source;
+  std::string m_Path;
+  std::set<std::string, std::less<>> m_Known;
+};
+
+// "<source>: <path>: <message>", the form of every error of these files.
+[[noreturn]] void FailAt(const std::string& source, const std::string& path, std::string_view message);
+// The path of element i of the array at `path`.
+std::string ElementPath(const std::string& path, std::size_t i);
+// A number at an array element or any value already found (for arrays of numbers).
+float NumberAt(const nlohmann::json& value, const std::string& source, const std::string& path,
+               NumberRange range);
+
+}  // namespace scenes
