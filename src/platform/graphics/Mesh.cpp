@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -43,13 +44,27 @@ struct Builder {
     std::uint32_t e = Add(c - u + up, n, {0, 1});
     QuadTris(a, b, d, e);
   }
-  std::shared_ptr<const Mesh> Make(const char* name) {
-    return std::make_shared<const Mesh>(name, std::move(v), std::move(i));
+  std::shared_ptr<const Mesh> Make(const char* name, std::shared_ptr<const Mesh> coarser = nullptr) {
+    return std::make_shared<const Mesh>(name, std::move(v), std::move(i), std::move(coarser));
   }
 };
 
-constexpr int kSegments = 24;  // around the y axis
-constexpr int kRings = 16;     // pole to pole
+// How finely round primitives are cut: segments around the y axis, rings from pole to pole.
+// Low-poly by design; each primitive also carries two coarser cuts for when it is small on screen.
+struct Detail {
+  int segments;
+  int rings;
+};
+constexpr Detail kDetails[] = {{16, 10}, {10, 6}, {6, 4}, {4, 2}};
+constexpr int kCuts = static_cast<int>(std::size(kDetails));
+
+// Builds the coarsest cut first so that each finer one can point at the next coarser.
+template <class MakeOne>
+std::shared_ptr<const Mesh> Chain(MakeOne make) {
+  std::shared_ptr<const Mesh> coarser;
+  for (int level = kCuts - 1; level >= 0; --level) coarser = make(kDetails[level], std::move(coarser));
+  return coarser;
+}
 
 std::shared_ptr<const Mesh> MakeBox() {
   Builder b;
@@ -65,100 +80,111 @@ std::shared_ptr<const Mesh> MakeBox() {
 
 // A latitude-longitude sphere of `radius`; rows above the equator are raised by `stretch` and rows
 // below lowered by it (with the equator doubled), which makes a capsule.
-void LatLong(Builder& b, float radius, float stretch) {
-  const int half = kRings / 2;
+void LatLong(Builder& b, float radius, float stretch, Detail d) {
+  const int rings = d.rings, segments = d.segments;
+  const int half = rings / 2;
   std::vector<std::vector<std::uint32_t>> rows;
-  for (int r = 0; r <= kRings; ++r) {
+  for (int r = 0; r <= rings; ++r) {
     int copies = (stretch > 0.0f && r == half) ? 2 : 1;
     for (int k = 0; k < copies; ++k) {
-      float theta = kPi * static_cast<float>(r) / kRings;
+      float theta = kPi * static_cast<float>(r) / rings;
       float y = std::cos(theta);
       float ring = std::sin(theta);
       float shift = (r < half || (r == half && k == 0)) ? stretch : -stretch;
       std::vector<std::uint32_t> row;
-      for (int s = 0; s <= kSegments; ++s) {
-        float phi = 2.0f * kPi * static_cast<float>(s) / kSegments;
+      for (int s = 0; s <= segments; ++s) {
+        float phi = 2.0f * kPi * static_cast<float>(s) / segments;
         Vector3 n{ring * std::sin(phi), y, ring * std::cos(phi)};
-        if (r == 0 || r == kRings) n = {0, y, 0};
+        if (r == 0 || r == rings) n = {0, y, 0};
         Vector3 p = n * radius + Vector3{0, shift, 0};
         float vCoord = (p.y + radius + stretch) / (2.0f * (radius + stretch));
-        row.push_back(b.Add(p, n, {static_cast<float>(s) / kSegments, vCoord}));
+        row.push_back(b.Add(p, n, {static_cast<float>(s) / segments, vCoord}));
       }
       rows.push_back(std::move(row));
     }
   }
   for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       b.QuadTris(rows[r][s], rows[r][s + 1], rows[r + 1][s + 1], rows[r + 1][s]);
     }
   }
 }
 
 // A flat disc of `radius` at height y facing `ny` (+1 up, -1 down).
-void Disc(Builder& b, float radius, float y, float ny) {
+void Disc(Builder& b, float radius, float y, float ny, int segments) {
   Vector3 n{0, ny, 0};
   std::uint32_t centre = b.Add({0, y, 0}, n, {0.5f, 0.5f});
   std::vector<std::uint32_t> rim;
-  for (int s = 0; s <= kSegments; ++s) {
-    float phi = 2.0f * kPi * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    float phi = 2.0f * kPi * static_cast<float>(s) / segments;
     float x = std::sin(phi), z = std::cos(phi);
     rim.push_back(b.Add({x * radius, y, z * radius}, n, {0.5f + x * 0.5f, 0.5f + z * 0.5f}));
   }
-  for (int s = 0; s < kSegments; ++s) b.Tri(centre, rim[s], rim[s + 1]);
+  for (int s = 0; s < segments; ++s) b.Tri(centre, rim[s], rim[s + 1]);
 }
 
 std::shared_ptr<const Mesh> MakeSphere() {
-  Builder b;
-  LatLong(b, 0.5f, 0.0f);
-  return b.Make("Sphere");
+  return Chain([](Detail d, std::shared_ptr<const Mesh> coarser) {
+    Builder b;
+    LatLong(b, 0.5f, 0.0f, d);
+    return b.Make("Sphere", std::move(coarser));
+  });
 }
 
 std::shared_ptr<const Mesh> MakeCapsule() {
-  Builder b;
-  LatLong(b, 0.5f, 0.5f);
-  return b.Make("Capsule");
+  return Chain([](Detail d, std::shared_ptr<const Mesh> coarser) {
+    Builder b;
+    LatLong(b, 0.5f, 0.5f, d);
+    return b.Make("Capsule", std::move(coarser));
+  });
 }
 
-std::shared_ptr<const Mesh> MakeCylinder() {
+std::shared_ptr<const Mesh> CylinderAt(Detail d, std::shared_ptr<const Mesh> coarser) {
+  const int segments = d.segments;
   Builder b;
   std::vector<std::uint32_t> bottom, top;
-  for (int s = 0; s <= kSegments; ++s) {
-    float phi = 2.0f * kPi * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    float phi = 2.0f * kPi * static_cast<float>(s) / segments;
     Vector3 n{std::sin(phi), 0, std::cos(phi)};
-    float u = static_cast<float>(s) / kSegments;
+    float u = static_cast<float>(s) / segments;
     bottom.push_back(b.Add(n * 0.5f + Vector3{0, -1, 0}, n, {u, 0}));
     top.push_back(b.Add(n * 0.5f + Vector3{0, 1, 0}, n, {u, 1}));
   }
-  for (int s = 0; s < kSegments; ++s) b.QuadTris(bottom[s], bottom[s + 1], top[s + 1], top[s]);
-  Disc(b, 0.5f, 1.0f, 1.0f);
-  Disc(b, 0.5f, -1.0f, -1.0f);
-  return b.Make("Cylinder");
+  for (int s = 0; s < segments; ++s) b.QuadTris(bottom[s], bottom[s + 1], top[s + 1], top[s]);
+  Disc(b, 0.5f, 1.0f, 1.0f, segments);
+  Disc(b, 0.5f, -1.0f, -1.0f, segments);
+  return b.Make("Cylinder", std::move(coarser));
 }
 
-std::shared_ptr<const Mesh> MakeCone() {
+std::shared_ptr<const Mesh> MakeCylinder() { return Chain(CylinderAt); }
+
+std::shared_ptr<const Mesh> ConeAt(Detail d, std::shared_ptr<const Mesh> coarser) {
+  const int segments = d.segments;
   Builder b;
   const float radius = 0.5f, height = 1.0f;
-  for (int s = 0; s < kSegments; ++s) {
-    float phi0 = 2.0f * kPi * static_cast<float>(s) / kSegments;
-    float phi1 = 2.0f * kPi * static_cast<float>(s + 1) / kSegments;
+  for (int s = 0; s < segments; ++s) {
+    float phi0 = 2.0f * kPi * static_cast<float>(s) / segments;
+    float phi1 = 2.0f * kPi * static_cast<float>(s + 1) / segments;
     float mid = (phi0 + phi1) * 0.5f;
     auto normal = [&](float phi) {
       return glm::normalize(Vector3{std::sin(phi) * height, radius, std::cos(phi) * height});
     };
     std::uint32_t a = b.Add({std::sin(phi0) * radius, -0.5f, std::cos(phi0) * radius}, normal(phi0),
-                            {static_cast<float>(s) / kSegments, 0});
+                            {static_cast<float>(s) / segments, 0});
     std::uint32_t c = b.Add({std::sin(phi1) * radius, -0.5f, std::cos(phi1) * radius}, normal(phi1),
-                            {static_cast<float>(s + 1) / kSegments, 0});
-    std::uint32_t tip = b.Add({0, 0.5f, 0}, normal(mid), {(static_cast<float>(s) + 0.5f) / kSegments, 1});
+                            {static_cast<float>(s + 1) / segments, 0});
+    std::uint32_t tip = b.Add({0, 0.5f, 0}, normal(mid), {(static_cast<float>(s) + 0.5f) / segments, 1});
     b.Tri(a, c, tip);
   }
-  Disc(b, radius, -0.5f, -1.0f);
-  return b.Make("Cone");
+  Disc(b, radius, -0.5f, -1.0f, segments);
+  return b.Make("Cone", std::move(coarser));
 }
+
+std::shared_ptr<const Mesh> MakeCone() { return Chain(ConeAt); }
 
 std::shared_ptr<const Mesh> MakePlane() {
   Builder b;
-  const int cells = 10;
+  const int cells = 2;  // lit and fogged per pixel: more cells would add nothing
   std::vector<std::uint32_t> grid;
   for (int z = 0; z <= cells; ++z) {
     for (int x = 0; x <= cells; ++x) {
@@ -231,10 +257,12 @@ bool Bounds::Contains(const Vector3& p) const {
 
 // --- Mesh -----------------------------------------------------------------------------------
 
-Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
+Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices,
+           std::shared_ptr<const Mesh> coarser)
     : m_Name(std::move(name)),
       m_Vertices(std::move(vertices)),
       m_Indices(std::move(indices)),
+      m_Coarser(std::move(coarser)),
       m_Id(s_NextMeshId.fetch_add(1)) {
   if (m_Indices.empty()) throw std::invalid_argument("mesh '" + m_Name + "' has no triangles");
   if (m_Indices.size() % 3 != 0) {
@@ -258,8 +286,10 @@ Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint
 }
 
 std::shared_ptr<const Mesh> Mesh::Create(std::string name, std::vector<Vertex> vertices,
-                                         std::vector<std::uint32_t> indices) {
-  return std::make_shared<const Mesh>(std::move(name), std::move(vertices), std::move(indices));
+                                         std::vector<std::uint32_t> indices,
+                                         std::shared_ptr<const Mesh> coarser) {
+  return std::make_shared<const Mesh>(std::move(name), std::move(vertices), std::move(indices),
+                                      std::move(coarser));
 }
 
 std::shared_ptr<const Mesh> Mesh::Box() {

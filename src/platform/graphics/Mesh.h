@@ -1,7 +1,7 @@
 #pragma once
 // Triangle meshes: the primitives every object of the game is built from (box, sphere, cylinder,
-// capsule, cone, plane, quad) and meshes read from data. A mesh never changes once made; renderers
-// share it through std::shared_ptr<const Mesh>.
+// capsule, cone, plane, quad; low-poly, round ones cut in 16 segments) and meshes read from data. A mesh
+// never changes once made; renderers share it through std::shared_ptr<const Mesh>.
 //
 // Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of the surface, so a front
 // face reads clockwise on screen in our left-handed view (x right, y up, z into the screen).
@@ -44,9 +44,13 @@ class Mesh {
 
   // Checks the data: at least one triangle, an index count that is a multiple of 3, every index
   // below the vertex count, finite positions. Throws std::invalid_argument saying what is wrong.
-  Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+  // `coarser`, when given, is a cheaper cut of the same shape drawn when this one is small on
+  // screen.
+  Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices,
+       std::shared_ptr<const Mesh> coarser = nullptr);
   static std::shared_ptr<const Mesh> Create(std::string name, std::vector<Vertex> vertices,
-                                            std::vector<std::uint32_t> indices);
+                                            std::vector<std::uint32_t> indices,
+                                            std::shared_ptr<const Mesh> coarser = nullptr);
 
   // The primitives, made once and shared. Sizes (object units, centred on the origin):
   // Box 1 x 1 x 1; Sphere diameter 1; Cylinder diameter 1, height 2 along y; Capsule diameter 1,
@@ -75,6 +79,9 @@ class Mesh {
   const std::vector<std::uint32_t>& indices() const { return m_Indices; }
   int triangleCount() const { return static_cast<int>(m_Indices.size() / 3); }
   const Bounds& bounds() const { return m_Bounds; }
+  // The next cheaper cut of this shape, or nullptr. The round primitives have three, down to four
+  // segments around.
+  const std::shared_ptr<const Mesh>& coarser() const { return m_Coarser; }
   // Unique for the life of the process; renderers key their GPU copies on it.
   std::uint64_t id() const { return m_Id; }
 
@@ -83,6 +90,7 @@ class Mesh {
   std::vector<Vertex> m_Vertices;
   std::vector<std::uint32_t> m_Indices;
   Bounds m_Bounds;
+  std::shared_ptr<const Mesh> m_Coarser;
   std::uint64_t m_Id;
 };
 

@@ -1,0 +1,532 @@
+#include "render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/Log.h"
+#include "graphics/Camera.h"
+#include "graphics/Graphics.h"
+#include "graphics/Light.h"
+#include "render/FramePlan.h"
+#include "render/GlResources.h"
+#include "render/Window.h"
+
+namespace engine {
+
+namespace {
+
+// Lighting is worked out per vertex: one directional light and a soft ambient light have no
+// highlights, so across a face of a low-poly shape it would come out the same per pixel, and the
+// software rasteriser saves its most expensive part.
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iRow0;
+layout(location = 5) in vec4 iRow1;
+layout(location = 6) in vec4 iRow2;
+layout(location = 7) in vec4 iNormalScale;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iTexST;
+uniform mat4 uViewProjection;
+uniform vec4 uCameraForward;  // xyz forward, w = -dot(forward, camera position)
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out float vDepth;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+  vec4 world = vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+  vDepth = dot(uCameraForward.xyz, world.xyz) + uCameraForward.w;
+  vUv = aUv * iTexST.xy + iTexST.zw;
+  vColor = aColor * iColor;
+#if LIT
+  vec3 m = iNormalScale.xyz * aNormal;
+  vec3 n = normalize(vec3(dot(iRow0.xyz, m), dot(iRow1.xyz, m), dot(iRow2.xyz, m)));
+  float towards = dot(n, -uLightDirection);
+#if TWO_SIDED
+  towards = abs(towards);  // thin cards show the lit side from both sides
+#endif
+  // Soft sky light: a little more from above than from below, never black.
+  vColor.rgb *= uAmbient * (0.92 + 0.08 * n.y) + uLightColor * max(towards, 0.0);
+#endif
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Shared by meshes and by lines and particles: the texture (TEXTURED) times the colour the
+// vertices bring, then distance fog (FOG). Each combination is its own program: a software
+// rasteriser runs both sides of a branch on a uniform, so features are chosen when compiling.
+const char* kSurfaceFragment = R"(
+in float vDepth;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+uniform sampler2D uTexture;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // depth * x + y is the share of fog
+void main() {
+#if TEXTURED
+  vec4 c = texture(uTexture, vUv) * vColor;
+#else
+  vec4 c = vColor;
+#endif
+#if FOG
+  // By depth along the view: exact per pixel and cheaper than the distance.
+  c.rgb = mix(c.rgb, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0));
+#endif
+  oColor = c;
+}
+)";
+
+const char* kSimpleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec4 uTexST;
+uniform vec4 uCameraForward;
+out float vDepth;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vDepth = dot(uCameraForward.xyz, aPosition) + uCameraForward.w;
+  vUv = aUv * uTexST.xy + uTexST.zw;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// The sky: a grid over the whole screen at the far end of the depth range. Each grid point works
+// out its colour from the direction it looks along; pixels only blend the corners' colours.
+constexpr int kSkyColumns = 4;
+constexpr int kSkyRows = 24;
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform ivec2 uGrid;
+out vec3 vColor;
+void main() {
+  // Two triangles per cell, six vertices, cells row by row.
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID % 6;
+  int cx = cell % uGrid.x;
+  int cy = cell / uGrid.x;
+  ivec2 offsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+  vec2 p = vec2(cx + offsets[corner].x, cy + offsets[corner].y) / vec2(uGrid) * 2.0 - 1.0;
+  vec4 farP = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vec3 dir = normalize(farP.xyz / farP.w - uCameraPosition);
+  float t = clamp(dir.y, 0.0, 1.0);
+  // Eases out of the horizon colour quickly, then slowly into the top colour.
+  float f = 1.0 - (1.0 - t) * (1.0 - t);
+  vColor = mix(uHorizon, uTop, f);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+// The features a surface program is compiled with.
+enum Feature : unsigned { kLit = 1, kTextured = 2, kFog = 4, kTwoSided = 8, kFeatureCombinations = 16 };
+
+struct Renderer::Gpu {
+  struct Variant {
+    std::unique_ptr<GlProgram> program;
+    std::int64_t frame = -1;  // the frame whose uniforms it holds
+  };
+  GlResources resources;
+  Variant meshPrograms[kFeatureCombinations];
+  Variant simplePrograms[kFeatureCombinations];
+  GlProgram sky;
+  GLuint instanceBuffer = 0;
+  GLuint simpleVao = 0;
+  GLuint simpleBuffer = 0;
+  GLuint emptyVao = 0;
+  FramePlan plan;
+  GlProgram* current = nullptr;
+
+  // This frame's shared uniforms, set on a program the first time the frame uses it.
+  struct FrameUniforms {
+    std::int64_t frame = 0;
+    const ViewSetup* view = nullptr;
+    Vector3 lightDir{0.0f};
+    Vector3 lightColor{0.0f};
+    Vector3 ambient{0.0f};
+    Color fogColor;
+    bool fogOn = false;
+    Vector2 fog{0.0f};
+  } frame;
+
+  Gpu() {
+    // Build every program now: a missing feature of the driver shows at start-up, not mid-race.
+    for (unsigned f = 0; f < kFeatureCombinations; ++f) {
+      Program(meshPrograms, f, kMeshVertex, "mesh");
+      Program(simplePrograms, f, kSimpleVertex, "simple");
+    }
+    sky.Build("sky", kSkyVertex, kSkyFragment);
+    glGenBuffers(1, &instanceBuffer);
+    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &simpleVao);
+    glGenBuffers(1, &simpleBuffer);
+    glBindVertexArray(simpleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, simpleBuffer);
+    const GLsizei stride = sizeof(SimpleVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SimpleVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SimpleVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SimpleVertex, color)));
+    glBindVertexArray(0);
+  }
+  ~Gpu() {
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(1, &simpleBuffer);
+    glDeleteVertexArrays(1, &simpleVao);
+    glDeleteVertexArrays(1, &emptyVao);
+  }
+
+  static GlProgram& Program(Variant* table, unsigned features, const char* vertex, const char* name) {
+    Variant& v = table[features];
+    if (!v.program) {
+      std::string defines = "#version 330 core\n";
+      defines += std::string("#define LIT ") + ((features & kLit) ? "1" : "0") + "\n";
+      defines += std::string("#define TEXTURED ") + ((features & kTextured) ? "1" : "0") + "\n";
+      defines += std::string("#define FOG ") + ((features & kFog) ? "1" : "0") + "\n";
+      defines += std::string("#define TWO_SIDED ") + ((features & kTwoSided) ? "1" : "0") + "\n";
+      v.program = std::make_unique<GlProgram>();
+      v.program->Build(name, (defines + vertex).c_str(), (defines + kSurfaceFragment).c_str());
+    }
+    return *v.program;
+  }
+
+  // Makes the program for `features` current, with this frame's uniforms.
+  GlProgram& Use(Variant* table, unsigned features, const char* vertex, const char* name) {
+    GlProgram& p = Program(table, features, vertex, name);
+    Variant& v = table[features];
+    if (current != &p) {
+      p.Use();
+      current = &p;
+    }
+    if (v.frame != frame.frame) {
+      v.frame = frame.frame;
+      const ViewSetup& view = *frame.view;
+      glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, &view.viewProjection[0][0]);
+      glUniform1i(p.Uniform("uTexture"), 0);
+      glUniform3f(p.Uniform("uLightDirection"), frame.lightDir.x, frame.lightDir.y, frame.lightDir.z);
+      glUniform3f(p.Uniform("uLightColor"), frame.lightColor.x, frame.lightColor.y, frame.lightColor.z);
+      glUniform3f(p.Uniform("uAmbient"), frame.ambient.x, frame.ambient.y, frame.ambient.z);
+      glUniform4f(p.Uniform("uCameraForward"), view.forward.x, view.forward.y, view.forward.z,
+                  -glm::dot(view.forward, view.position));
+      glUniform3f(p.Uniform("uFogColor"), frame.fogColor.r, frame.fogColor.g, frame.fogColor.b);
+      glUniform2f(p.Uniform("uFog"), frame.fog.x, frame.fog.y);
+    }
+    return p;
+  }
+
+  unsigned Features(const DrawState& s, bool textured) const {
+    unsigned f = 0;
+    if (s.shading == Shading::Lit) f |= kLit;
+    if (textured) f |= kTextured;
+    if (frame.fogOn) f |= kFog;
+    if (s.doubleSided) f |= kTwoSided;
+    return f;
+  }
+
+  void Apply(const DrawState& s) {
+    if (s.blend == BlendMode::Opaque) {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    } else {
+      glEnable(GL_BLEND);
+      if (s.blend == BlendMode::Additive) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      glDepthMask(GL_FALSE);
+    }
+    if (s.doubleSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    }
+    if (s.stencilComp != 0) {
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GlCompare(s.stencilComp), s.stencilRef, static_cast<GLuint>(s.stencilReadMask));
+      glStencilOp(GL_KEEP, GL_KEEP, GlStencilOp(s.stencilOp));
+      glStencilMask(static_cast<GLuint>(s.stencilWriteMask));
+    } else {
+      glDisable(GL_STENCIL_TEST);
+      glStencilMask(0xFF);
+    }
+    glColorMask((s.colorMask & 8) != 0, (s.colorMask & 4) != 0, (s.colorMask & 2) != 0,
+                (s.colorMask & 1) != 0);
+  }
+
+  void DrawMeshBatch(const MeshBatch& b) {
+    const GlMesh& m = resources.MeshFor(b.mesh);
+    Apply(b.state);
+    Use(meshPrograms, Features(b.state, b.texture != nullptr), kMeshVertex, "mesh");
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resources.TextureFor(b.texture));
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const std::size_t base = static_cast<std::size_t>(b.firstInstance) * sizeof(InstanceData);
+    const GLsizei stride = sizeof(InstanceData);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, row0)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, row1)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, row2)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(InstanceData, normalScale)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, texST)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
+  }
+
+  void DrawSimpleBatch(const SimpleBatch& b) {
+    Apply(b.state);
+    DrawState unlit = b.state;
+    unlit.shading = Shading::Unlit;
+    GlProgram& p = Use(simplePrograms, Features(unlit, b.texture != nullptr), kSimpleVertex, "simple");
+    glUniform4f(p.Uniform("uTexST"), b.texST.x, b.texST.y, b.texST.z, b.texST.w);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resources.TextureFor(b.texture));
+    glBindVertexArray(simpleVao);
+    glDrawArrays(GL_TRIANGLES, b.firstVertex, b.vertexCount);
+  }
+};
+
+Renderer::Renderer(World& world) : m_World(world) {}
+
+Renderer::~Renderer() { Detach(); }
+
+void Renderer::Attach(Window& window) {
+  m_Gpu = std::make_unique<Gpu>();
+  m_Window = &window;
+  m_World.SetRendering(true);
+}
+
+void Renderer::Detach() {
+  m_Gpu.reset();
+  m_Window = nullptr;
+  m_World.SetRendering(false);
+}
+
+void Renderer::Draw() {
+  Gpu& gpu = *m_Gpu;
+  const int width = m_Window->drawableWidth();
+  const int height = m_Window->drawableHeight();
+  glViewport(0, 0, width, height);
+  Graphics& graphics = Graphics::Of(m_World);
+  const RenderSettings& rs = graphics.settings();
+
+  // The main camera of this world, else its first live camera.
+  Camera* camera = nullptr;
+  auto cameras = graphics.cameras();
+  for (Camera* c : cameras) {
+    if (c->CompareTag("MainCamera")) {
+      camera = c;
+      break;
+    }
+  }
+  if (!camera && !cameras.empty()) camera = cameras.front();
+  const ViewSetup view = ViewSetup::For(camera, width, height);
+
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  Color clear = view.hasCamera && !view.skyBackground ? view.background : rs.skyHorizon;
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  // The sky fills every pixel nothing else covers, so then the colour needs no clearing.
+  const bool skyFills = view.hasCamera && view.skyBackground;
+  glClear((skyFills ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  m_Stats = {};
+
+  if (view.hasCamera) {
+    // The light: the first live Light, else the sun of the render settings. Its strength is what
+    // the ambient light leaves, so a surface facing the sun shows its own colour.
+    Vector3 lightDir = rs.sunDirection;
+    Color lightColor = rs.sunColor;
+    float intensity = rs.sunIntensity;
+    auto lights = graphics.lights();
+    if (!lights.empty()) {
+      lightDir = lights.front()->direction();
+      lightColor = lights.front()->color();
+      intensity = lights.front()->intensity();
+    }
+    if (glm::length(lightDir) < 1e-6f) lightDir = Vec3::down;
+    lightDir = glm::normalize(lightDir);
+    float share = std::max(0.0f, 1.0f - rs.ambientIntensity) * intensity;
+    Vector3 lightRgb = Vector3(lightColor.r, lightColor.g, lightColor.b) * share;
+
+    FramePlan& plan = gpu.plan;
+    auto planStart = std::chrono::steady_clock::now();
+    plan.Build(graphics, view);
+    m_Stats.planMs = MsSince(planStart);
+
+    Gpu::FrameUniforms& fu = gpu.frame;
+    fu.frame = m_FramesDrawn + 1;
+    fu.view = &view;
+    fu.lightDir = lightDir;
+    fu.lightColor = lightRgb;
+    fu.ambient = Vector3(rs.ambientColor.r, rs.ambientColor.g, rs.ambientColor.b) * rs.ambientIntensity;
+    fu.fogColor = rs.fogColor;
+    const float span = std::max(rs.fogEnd - rs.fogStart, 0.001f);
+    fu.fogOn = rs.fog;
+    fu.fog = Vector2{1.0f / span, -rs.fogStart / span};
+    gpu.current = nullptr;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // our winding reads clockwise on screen
+
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)),
+                 plan.instances.empty() ? nullptr : plan.instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(gpu.simpleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.simpleBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(SimpleVertex)),
+                 plan.vertices.empty() ? nullptr : plan.vertices.data(), GL_STREAM_DRAW);
+
+    for (const MeshBatch& b : plan.instanced) {
+      gpu.DrawMeshBatch(b);
+      ++m_Stats.drawCalls;
+      m_Stats.instances += b.instanceCount;
+    }
+    // The sky where nothing opaque was drawn (depth still at the far end), so only the pixels that
+    // show it are shaded.
+    if (view.skyBackground) {
+      glDepthMask(GL_FALSE);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glDisable(GL_STENCIL_TEST);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      gpu.sky.Use();
+      gpu.current = &gpu.sky;
+      Matrix4 inverse = glm::inverse(view.viewProjection);
+      glUniformMatrix4fv(gpu.sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
+      glUniform3f(gpu.sky.Uniform("uCameraPosition"), view.position.x, view.position.y, view.position.z);
+      glUniform3f(gpu.sky.Uniform("uTop"), rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
+      glUniform3f(gpu.sky.Uniform("uHorizon"), rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
+      glUniform2i(gpu.sky.Uniform("uGrid"), kSkyColumns, kSkyRows);
+      glBindVertexArray(gpu.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+      ++m_Stats.drawCalls;
+    }
+
+    for (const TransparentDraw& t : plan.transparent) {
+      const auto k = static_cast<std::size_t>(t.index);
+      switch (t.kind) {
+        case TransparentDraw::Kind::Instanced: gpu.DrawMeshBatch(plan.transparentInstanced[k]); break;
+        case TransparentDraw::Kind::Simple: gpu.DrawSimpleBatch(plan.simple[k]); break;
+      }
+      m_Stats.instances += t.kind == TransparentDraw::Kind::Simple ? 0 : 1;
+      ++m_Stats.drawCalls;
+      ++m_Stats.transparent;
+    }
+    m_Stats.culled = plan.culled;
+    m_Stats.triangles = static_cast<int>(plan.vertices.size() / 3);
+    for (const MeshBatch& b : plan.instanced) m_Stats.triangles += b.mesh->triangleCount() * b.instanceCount;
+    for (const MeshBatch& b : plan.transparentInstanced) m_Stats.triangles += b.mesh->triangleCount();
+  }
+
+  // Back to plain state for the overlays.
+  glBindVertexArray(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  for (const OverlayPass& pass : m_Overlays) pass(width, height);
+
+  if (++m_FramesDrawn % 300 == 0) gpu.resources.Purge();
+}
+
+Image Renderer::ReadBack() const {
+  Image img;
+  img.width = m_Window->drawableWidth();
+  img.height = m_Window->drawableHeight();
+  std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(img.width) *
+                                     static_cast<std::size_t>(img.height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  img.rgba.resize(bottomUp.size());
+  const std::size_t row = static_cast<std::size_t>(img.width) * 4;
+  for (int y = 0; y < img.height; ++y) {
+    std::copy_n(&bottomUp[static_cast<std::size_t>(img.height - 1 - y) * row], row,
+                &img.rgba[static_cast<std::size_t>(y) * row]);
+  }
+  for (std::size_t k = 3; k < img.rgba.size(); k += 4) img.rgba[k] = 255;  // the window is opaque
+  return img;
+}
+
+void Renderer::Render() {
+  if (!m_Window || !m_Gpu) return;
+  auto start = std::chrono::steady_clock::now();
+  Draw();
+  m_Stats.drawMs = MsSince(start) - m_Stats.planMs;
+  if (!m_PendingShots.empty()) {
+    Image img = ReadBack();
+    for (const std::string& path : m_PendingShots) {
+      std::string error;
+      if (img.SavePng(path, &error)) {
+        Log::Info("Screenshot written to " + path + ".");
+      } else {
+        Log::Error("Screenshot not written: " + error + ".");
+      }
+    }
+    m_PendingShots.clear();
+  }
+  if (m_Present) {
+    auto swapStart = std::chrono::steady_clock::now();
+    m_Window->SwapBuffers();
+    m_Stats.presentMs = MsSince(swapStart);
+  }
+}
+
+void Renderer::RequestScreenshot(std::string path) { m_PendingShots.push_back(std::move(path)); }
+
+Image Renderer::Capture() {
+  if (!m_Window || !m_Gpu) return {};
+  Draw();
+  return ReadBack();
+}
+
+bool Renderer::SaveScreenshot(const std::string& path, std::string* error) {
+  if (!m_Window || !m_Gpu) {
+    if (error) *error = "no window is attached";
+    return false;
+  }
+  return Capture().SavePng(path, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// Draws the world into the window in step 9 of every frame: the sky gradient, the mesh renderers
+// seen by the main camera (lit by one directional light and the ambient light, fogged towards the
+// horizon), then lines and particles, then the overlay passes (the UI) on top. It only reads the
+// scene. Created through world.System<Renderer>() and attached to an open Window; a world without
+// an attached renderer (headless runs, tests) never draws.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+#include "render/Image.h"
+
+namespace engine {
+
+class Window;
+
+class Renderer : public Subsystem {
+ public:
+  explicit Renderer(World& world);
+  ~Renderer() override;
+
+  // Draws into `window` (its GL context current) from now on and turns on the world's rendering
+  // step. Throws std::runtime_error when the shaders cannot be built on this GL.
+  void Attach(Window& window);
+  // Stops drawing; call before the window closes.
+  void Detach();
+  bool attached() const { return m_Window != nullptr; }
+
+  // Step 9: draw, write requested screenshots, show the frame.
+  void Render() override;
+
+  // Written as PNG right after the next frame is drawn. Errors are logged.
+  void RequestScreenshot(std::string path);
+  // Draws the scene as it stands now (without showing it) and writes it as PNG.
+  bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
+  // Draws the scene as it stands now and reads it back.
+  Image Capture();
+
+  // Whether Render() shows each frame (on by default; benchmarks turn it off).
+  void SetPresent(bool on) { m_Present = on; }
+
+  // A pass drawn after the scene each frame, in the order added (the UI); it gets the drawable
+  // size in pixels. Passes run with the GL context current and the viewport set.
+  using OverlayPass = std::function<void(int width, int height)>;
+  void AddOverlay(OverlayPass pass) { m_Overlays.push_back(std::move(pass)); }
+
+  struct Stats {
+    int drawCalls = 0;
+    int instances = 0;
+    int culled = 0;
+    int transparent = 0;
+    int triangles = 0;
+    // Wall time of the parts of the last Render(), in milliseconds.
+    double planMs = 0.0;     // working out what to draw
+    double drawMs = 0.0;     // issuing the GL calls
+    double presentMs = 0.0;  // showing the frame (software GL finishes drawing here)
+  };
+  const Stats& lastFrame() const { return m_Stats; }
+
+ private:
+  struct Gpu;
+  void Draw();
+  Image ReadBack() const;
+  World& m_World;
+  Window* m_Window = nullptr;
+  std::unique_ptr<Gpu> m_Gpu;
+  std::vector<std::string> m_PendingShots;
+  std::vector<OverlayPass> m_Overlays;
+  bool m_Present = true;
+  Stats m_Stats;
+  std::int64_t m_FramesDrawn = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#include "render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "graphics/Screen.h"
+
+namespace engine {
+
+namespace {
+SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string* error) {
+#if defined(__linux__)
+  // Without a display server SDL would fail anyway; saying so up front gives a clearer reason.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    SetError(error, "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    return nullptr;
+  }
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SetError(error, std::string("cannot start SDL video: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* sdlWindow =
+      SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(settings.width, 1), std::max(settings.height, 1), flags);
+  if (!sdlWindow) {
+    SetError(error, std::string("cannot open a window: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+  if (!context) {
+    SetError(error, std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_DestroyWindow(sdlWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(sdlWindow, context);
+  if (epoxy_gl_version() < 33) {
+    SetError(error, "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")");
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(sdlWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  w->m_Window = sdlWindow;
+  w->m_Context = context;
+  w->m_FullScreen = settings.fullScreen;
+  Screen::SetFullScreen(settings.fullScreen);
+  w->SetVsync(settings.vsync);
+  w->SyncScreenSize();
+  return w;
+}
+
+Window::~Window() {
+  if (m_Context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
+  if (m_Window) SDL_DestroyWindow(Sdl(m_Window));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::drawableWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(Sdl(m_Window), &w, &h);
+  return std::max(w, 1);
+}
+
+int Window::drawableHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(Sdl(m_Window), &w, &h);
+  return std::max(h, 1);
+}
+
+void Window::SyncScreenSize() { Screen::SetSize(drawableWidth(), drawableHeight()); }
+
+void Window::SetFullScreen(bool on) {
+  if (on == m_FullScreen) return;
+  if (SDL_SetWindowFullscreen(Sdl(m_Window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Full screen could not be changed: ") + SDL_GetError());
+    Screen::SetFullScreen(m_FullScreen);
+    return;
+  }
+  m_FullScreen = on;
+  Screen::SetFullScreen(on);
+  SyncScreenSize();
+}
+
+void Window::SetVsync(bool on) {
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) {
+    Log::Info("The display does not wait for vertical sync; the frame rate paces the loop.");
+  }
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(Sdl(m_Window)); }
+
+std::string Window::description() const {
+  auto text = [](GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  return "OpenGL " + text(GL_VERSION) + ", " + text(GL_RENDERER);
+}
+
+void Window::Deliver(InputEvent e) {
+  if (m_Listener) {
+    m_Listener(e);
+  } else {
+    m_Events.push_back(std::move(e));
+  }
+}
+
+std::vector<InputEvent> Window::TakeInputEvents() {
+  std::vector<InputEvent> out;
+  out.swap(m_Events);
+  return out;
+}
+
+void Window::PollEvents(World& world) {
+  if (Screen::fullScreen() != m_FullScreen) SetFullScreen(Screen::fullScreen());
+  // Window coordinates to drawable pixels from the bottom-left (they differ on high-density
+  // displays).
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(Sdl(m_Window), &ww, &wh);
+  float sx = static_cast<float>(drawableWidth()) / static_cast<float>(std::max(ww, 1));
+  float sy = static_cast<float>(drawableHeight()) / static_cast<float>(std::max(wh, 1));
+  auto pos = [&](int x, int y) {
+    return Vector2{static_cast<float>(x) * sx,
+                   static_cast<float>(drawableHeight()) - static_cast<float>(y) * sy};
+  };
+  auto button = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_MIDDLE ? 1 : 2; };
+
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT: m_Quit = true; break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: m_Quit = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!m_Minimised) {
+              m_Minimised = true;
+              world.SendApplicationPause(true);
+            }
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN:
+            if (m_Minimised) {
+              m_Minimised = false;
+              world.SendApplicationPause(false);
+            }
+            SyncScreenSize();
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED: SyncScreenSize(); break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        SDL_Keycode key = ev.key.keysym.sym;
+        bool down = ev.type == SDL_KEYDOWN;
+        if (down && key == SDLK_ESCAPE) {
+          m_Quit = true;
+          break;
+        }
+        if (down && key == SDLK_F11 && !ev.key.repeat) {
+          SetFullScreen(!m_FullScreen);
+          break;
+        }
+        if (ev.key.repeat) break;
+        InputEvent e;
+        e.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+        e.key = SDL_GetKeyName(key);
+        Deliver(std::move(e));
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        InputEvent e;
+        e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
+        e.position = pos(ev.button.x, ev.button.y);
+        e.button = button(ev.button.button);
+        Deliver(std::move(e));
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        InputEvent e;
+        e.type = InputEvent::Type::PointerMove;
+        e.position = pos(ev.motion.x, ev.motion.y);
+        Deliver(std::move(e));
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+}  // namespace engine
