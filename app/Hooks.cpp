@@ -1,5 +1,9 @@
 #include "app/Hooks.h"
 
+#include <cstdio>
+
+#include "scenes/PlaySession.h"
+
 namespace app {
 
 void RegisterScenes() {
@@ -13,6 +17,16 @@ void RegisterScriptHandlers(ScriptHost& script) {
   // tap <UI object path>, key <key> and type <text> come from the UI toolkit; screenshot <file>
   // gets its handler here from the renderer; until then the script logs that it has none.
   RegisterUiScriptHandlers(script);
+}
+
+void ConfigureRun(const RunOptions& options) {
+  // One line per finished level on standard output; with --levels N the run ends after the N-th.
+  scenes::PlaySession::Reset();
+  scenes::PlaySession::SetLevelLimit(options.levels);
+  scenes::PlaySession::SetReporter([](const scenes::LevelResult& result) {
+    std::printf("%s\n", scenes::FormatResult(result).c_str());
+    std::fflush(stdout);
+  });
 }
 
 void RegisterFrontEnds() {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/Options.h"
 #include "app/Script.h"
 
 namespace app {
@@ -17,6 +18,8 @@ std::string FirstScene();
 void RegisterScriptHandlers(ScriptHost& script);
 // Installs the windowed front end, when the build has one.
 void RegisterFrontEnds();
+// Hands the game what the command line asks of this run (--levels), before the first scene loads.
+void ConfigureRun(const RunOptions& options);
 
 // The demo scenes: "Demo" loads "DemoSecond" in the background and writes preferences.
 void RegisterDemoScenes();

@@ -47,6 +47,21 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
   auto* sceneOpt = cli.add_option("--scene", scene, "First scene to load (default: the game's boot scene)")
                        ->type_name("NAME");
   cli.add_flag("--autoplay", o.autoplay, "Let a bot play the shape buttons");
+  int levels = 0;
+  const CLI::Validator positiveCount(
+      [](std::string& text) {
+        char* end = nullptr;
+        const long v = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || v < 1 || v > 1000000) {
+          return "expected a whole number of levels from 1 to 1000000, got '" + text + "'";
+        }
+        return std::string();
+      },
+      "");
+  auto* levelsOpt =
+      cli.add_option("--levels", levels, "End the run after N finished levels, printing one line for each")
+          ->check(positiveCount)
+          ->type_name("N");
 
   ParseOutcome result;
   try {
@@ -77,6 +92,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
   if (traceOpt->count()) o.trace = trace;
   if (maxOpt->count()) o.maxSeconds = maxSeconds;
   if (sceneOpt->count()) o.scene = scene;
+  if (levelsOpt->count()) o.levels = levels;
   result.options = o;
   return result;
 }

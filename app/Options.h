@@ -19,6 +19,7 @@ struct RunOptions {
   std::optional<double> maxSeconds;  // unscaled seconds
   std::optional<std::string> scene;  // first scene
   bool autoplay = false;
+  std::optional<int> levels;  // end the run after this many finished levels
 };
 
 struct ParseOutcome {

@@ -123,6 +123,7 @@ int Runner::Prepare() {
   }
   Application::SetLinkMode(m_Mode == RunMode::Windowed ? engine::LinkMode::Launch : engine::LinkMode::Record);
   if (m_Options.autoplay) Application::SetLaunchFlag("autoplay");
+  ConfigureRun(m_Options);
 
   const std::uint32_t seed = m_Options.seed ? *m_Options.seed : std::random_device{}();
   engine::Random::Seed(seed);

@@ -16,7 +16,7 @@ app::ParseOutcome Parse(std::vector<std::string> args) {
 
 TEST(Options, EveryFlagIsRead) {
   auto p = Parse({"--headless", "--seed", "42", "--prefs", "/tmp/p.db", "--trace", "t.jsonl", "--max-seconds",
-                  "2.5", "--scene", "Splash", "--autoplay", "--data", ".", "--settings",
+                  "2.5", "--scene", "Splash", "--autoplay", "--levels", "3", "--data", ".", "--settings",
                   VORNING_BINARY_DIR "/CMakeCache.txt"});
   ASSERT_TRUE(p.options) << p.err;
   const app::RunOptions& o = *p.options;
@@ -27,6 +27,7 @@ TEST(Options, EveryFlagIsRead) {
   EXPECT_EQ(o.maxSeconds, 2.5);
   EXPECT_EQ(o.scene, "Splash");
   EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.levels, 3);
   EXPECT_EQ(o.data, ".");
   EXPECT_FALSE(o.script);
 }
@@ -38,6 +39,7 @@ TEST(Options, NothingGivenMeansDefaults) {
   EXPECT_FALSE(p.options->seed);
   EXPECT_FALSE(p.options->maxSeconds);
   EXPECT_FALSE(p.options->autoplay);
+  EXPECT_FALSE(p.options->levels);
 }
 
 TEST(Options, BadFlagsAndValuesGiveOneLineAndCode2) {
@@ -52,6 +54,11 @@ TEST(Options, BadFlagsAndValuesGiveOneLineAndCode2) {
       {{"--max-seconds", "-2"}, "above 0"},
       {{"--max-seconds", "nan"}, "above 0"},
       {{"--max-seconds", "1s"}, "above 0"},
+      {{"--levels", "0"}, "from 1"},
+      {{"--levels", "-3"}, "--levels"},
+      {{"--levels", "2.5"}, "from 1"},
+      {{"--levels", "many"}, "from 1"},
+      {{"--levels"}, "--levels"},
       {{"--script", "/no/such/script.txt"}, "/no/such/script.txt"},
       {{"--settings", "/no/such.json"}, "/no/such.json"},
       {{"--data", "/no/such/dir"}, "/no/such/dir"},
@@ -78,7 +85,7 @@ TEST(Options, HelpAndVersionPrintAndStop) {
   EXPECT_FALSE(help.options);
   EXPECT_EQ(help.exitCode, 0);
   for (const char* flag : {"--headless", "--seed", "--prefs", "--data", "--settings", "--script", "--trace",
-                           "--max-seconds", "--autoplay", "--version", "--help"}) {
+                           "--max-seconds", "--autoplay", "--levels", "--version", "--help"}) {
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
   }
 }

@@ -1,0 +1,66 @@
+#include "scenes/RaceRecorder.h"
+
+#include "engine/Time.h"
+#include "race/PlayerController.h"
+#include "scenes/PlaySession.h"
+
+namespace scenes {
+
+void RaceRecorder::OnEnable() {
+  if (m_LevelTitle) m_LevelTitle->Subscribe({this, &RaceRecorder::OnTitle});
+  if (m_PlayerPosTxt) {
+    m_Subscribing = true;
+    m_PlayerPosTxt->Subscribe({this, &RaceRecorder::OnPlace});
+    m_Subscribing = false;
+  }
+  if (m_OnLevelComplete)
+    m_OnLevelComplete->OnEventRaised += Vorning::Handler<>(this, &RaceRecorder::OnLevelComplete);
+}
+
+void RaceRecorder::OnDisable() {
+  if (m_LevelTitle) m_LevelTitle->Unsubscribe({this, &RaceRecorder::OnTitle});
+  if (m_PlayerPosTxt) {
+    m_Subscribing = true;
+    m_PlayerPosTxt->Unsubscribe({this, &RaceRecorder::OnPlace});
+    m_Subscribing = false;
+  }
+  if (m_OnLevelComplete)
+    m_OnLevelComplete->OnEventRaised -= Vorning::Handler<>(this, &RaceRecorder::OnLevelComplete);
+}
+
+void RaceRecorder::OnTitle(std::string title) { m_Title = std::move(title); }
+
+void RaceRecorder::OnPlace(std::string place) {
+  if (m_Subscribing || m_Recorded) return;
+  m_Place = std::move(place);
+}
+
+void RaceRecorder::OnLevelComplete() {
+  if (m_Completed) return;
+  m_Completed = true;
+  m_FinishTime = engine::Time::time();
+}
+
+void RaceRecorder::Update() {
+  const PlayerController* p = player.Get();
+  if (!p || m_Completed) return;
+  if (!m_Started) {
+    if (p->isGamePaused) return;
+    m_Started = true;
+    m_StartTime = engine::Time::time();
+  }
+  if (m_Shapes.empty() || m_Shapes.back() != p->currentShape) m_Shapes.push_back(p->currentShape);
+}
+
+void RaceRecorder::LateUpdate() {
+  if (!m_Completed || m_Recorded) return;
+  m_Recorded = true;
+  LevelResult result;
+  result.title = m_Title;
+  result.place = m_Place.empty() ? "-" : m_Place;
+  result.seconds = m_Started ? m_FinishTime - m_StartTime : 0.0;
+  result.shapes = m_Shapes;
+  PlaySession::Record(std::move(result));
+}
+
+}  // namespace scenes
