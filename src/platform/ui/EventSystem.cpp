@@ -63,6 +63,7 @@ void EventSystem::Process(const InputEvent& e) {
     case InputEvent::Type::PointerUp: PointerUp(e.position); break;
     case InputEvent::Type::Text: TypeText(e.text); break;
     case InputEvent::Type::Key: PressKey(e.key); break;
+    case InputEvent::Type::GameKey: GameKey(e.text); break;
   }
 }
 
@@ -280,9 +281,22 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
   if (m_Selected.Get() == object) ExecuteOn<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
 }
 
+namespace {
+// Whether `utf8` is one code point.
+bool OneCharacter(const std::string& utf8) {
+  if (utf8.empty()) return false;
+  std::size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80 ? 1 : 0;
+  return n == 1;
+}
+}  // namespace
+
 void EventSystem::TypeText(const std::string& utf8) {
   GameObject* go = m_Selected.Get();
-  if (!go || !go->activeInHierarchy()) return;
+  if (!go || !go->activeInHierarchy()) {
+    if (OneCharacter(utf8)) GameKey(utf8);
+    return;
+  }
   ExecuteOn<ITextInputHandler>(go, [&](ITextInputHandler& h) { h.OnTextInput(utf8); });
 }
 
@@ -290,6 +304,21 @@ void EventSystem::PressKey(Key key) {
   GameObject* go = m_Selected.Get();
   if (!go || !go->activeInHierarchy()) return;
   ExecuteOn<ITextInputHandler>(go, [&](ITextInputHandler& h) { h.OnKey(key); });
+}
+
+void EventSystem::GameKey(const std::string& key) {
+  if (Trace::On()) Trace::Emit("ui", {{"event", "key"}, {"key", key}});
+  const auto listeners = m_KeyListeners;  // a listener may add or remove listeners
+  for (const auto& [id, fn] : listeners) fn(key);
+}
+
+int EventSystem::AddGameKeyListener(std::function<void(const std::string& key)> listener) {
+  m_KeyListeners.emplace_back(m_NextKeyListener, std::move(listener));
+  return m_NextKeyListener++;
+}
+
+void EventSystem::RemoveGameKeyListener(int id) {
+  std::erase_if(m_KeyListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 bool EventSystem::wantsTextInput() const {

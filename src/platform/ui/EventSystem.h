@@ -12,10 +12,17 @@
 // TapPath("Canvas/ShapeButtons/Button2") (finds the object, taps the centre of its rect), and
 // TypeText/PressKey for the selected input field. Taps are traced as
 // {"kind": "ui", "event": "tap", "path": ..., "hit": ...}.
+//
+// Game keys: a key that no input field takes (none is being edited) goes to the game's key
+// listeners instead, named by its character ("1"): the window sends letter and digit keys, and a
+// one-character TypeText with nothing selected (a script's `key 1`) counts as one. Traced as
+// {"kind": "ui", "event": "key", "key": ...}.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Object.h"
@@ -28,7 +35,7 @@ class Canvas;
 class Graphic;
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, Text, Key } type = Type::PointerMove;
+  enum class Type { PointerDown, PointerMove, PointerUp, Text, Key, GameKey } type = Type::PointerMove;
   Vector2 position{0.0f};
   std::string text;
   Key key = Key::Enter;
@@ -38,6 +45,7 @@ struct InputEvent {
   static InputEvent Up(Vector2 p) { return {Type::PointerUp, p, {}, Key::Enter}; }
   static InputEvent Typed(std::string utf8) { return {Type::Text, {}, std::move(utf8), Key::Enter}; }
   static InputEvent Pressed(Key k) { return {Type::Key, {}, {}, k}; }
+  static InputEvent Game(std::string key) { return {Type::GameKey, {}, std::move(key), Key::Enter}; }
 };
 
 struct TapResult {
@@ -78,6 +86,12 @@ class EventSystem : public Subsystem {
   TapResult TapPath(std::string_view path);
   void TypeText(const std::string& utf8);
   void PressKey(Key key);
+  // A game key, to every key listener at once, in the order they were added.
+  void GameKey(const std::string& key);
+  // Listeners of the game keys (controls that are not UI elements); RemoveGameKeyListener takes
+  // the id AddGameKeyListener returned.
+  int AddGameKeyListener(std::function<void(const std::string& key)> listener);
+  void RemoveGameKeyListener(int id);
   // Input from the window, processed in the next input step, in order.
   void Enqueue(InputEvent e);
 
@@ -103,6 +117,8 @@ class EventSystem : public Subsystem {
   Ref<GameObject> m_ClickTarget;
   Ref<GameObject> m_Drag;
   Ref<GameObject> m_Selected;
+  std::vector<std::pair<int, std::function<void(const std::string&)>>> m_KeyListeners;
+  int m_NextKeyListener = 1;
   bool m_Down = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
 
@@ -67,8 +69,17 @@ bool FeedSdlEvent(EventSystem& events, const SDL_Event& e, Vector2 window) {
       events.Enqueue(InputEvent::Typed(e.text.text));
       return true;
     case SDL_KEYDOWN: {
+      const SDL_Keycode sym = e.key.keysym.sym;
+      if (!events.wantsTextInput()) {
+        // A game key: digits and letters, once per press (no auto-repeat).
+        const bool digit = sym >= SDLK_0 && sym <= SDLK_9;
+        const bool letter = sym >= SDLK_a && sym <= SDLK_z;
+        if ((!digit && !letter) || e.key.repeat != 0) return false;
+        events.Enqueue(InputEvent::Game(std::string(1, static_cast<char>(sym))));
+        return true;
+      }
       Key k;
-      if (!events.wantsTextInput() || !EditingKey(e.key.keysym.sym, k)) return false;
+      if (!EditingKey(sym, k)) return false;
       events.Enqueue(InputEvent::Pressed(k));
       return true;
     }

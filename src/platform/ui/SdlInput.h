@@ -5,8 +5,9 @@
 //
 // `windowSize` is the window's size in SDL's mouse coordinates (points); positions are scaled to
 // the screen's pixels (Screen::width() x Screen::height()) and flipped to the UI's origin at the
-// bottom-left. Returns true when the UI takes the event: a press on a UI raycast target, or text
-// and keys while an input field is being edited (the game then leaves it alone).
+// bottom-left. Returns true when the UI takes the event: a press on a UI raycast target, text and
+// keys while an input field is being edited, or a digit or letter key at other times, which goes
+// to the event system's game key listeners (the game then leaves the event alone).
 
 #include "engine/Math.h"
 

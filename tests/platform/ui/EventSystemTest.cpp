@@ -206,4 +206,32 @@ TEST_F(EventSystemTest, TapOnATextLabelReachesItsButton) {
 }
 
 }  // namespace
+TEST_F(EventSystemTest, OneCharacterTypedWithNothingSelectedIsAGameKey) {
+  std::vector<std::string> a, b;
+  const int first = events().AddGameKeyListener([&](const std::string& k) { a.push_back(k); });
+  events().AddGameKeyListener([&](const std::string& k) { b.push_back(k); });
+  std::ostringstream trace;
+  Trace::Start(trace);
+  events().TypeText("1");    // a script's `key 1`
+  events().TypeText("é");    // one character of two bytes
+  events().TypeText("Ada");  // text, not a key
+  events().GameKey("Escape");
+  Trace::Stop();
+  EXPECT_EQ(a, (std::vector<std::string>{"1", "é", "Escape"}));
+  EXPECT_EQ(b, a);
+  EXPECT_NE(trace.str().find(R"("event":"key")"), std::string::npos);
+  EXPECT_NE(trace.str().find(R"("key":"1")"), std::string::npos);
+
+  events().RemoveGameKeyListener(first);
+  events().TypeText("2");
+  EXPECT_EQ(a.size(), 3u);
+  EXPECT_EQ(b.back(), "2");
+
+  // A selected field takes the character instead.
+  InputField& field = CreateInputField(root(), "Name");
+  events().SetSelectedGameObject(&field.gameObject());
+  events().TypeText("3");
+  EXPECT_EQ(b.back(), "2");
+}
+
 }  // namespace uitest

@@ -70,5 +70,33 @@ TEST_F(SdlInputTest, TextAndEditingKeysGoToTheFieldBeingEdited) {
   EXPECT_FALSE(field.isFocused());
 }
 
+TEST_F(SdlInputTest, DigitAndLetterKeysGoToTheGameWhileNothingIsEdited) {
+  std::vector<std::string> keys;
+  events().AddGameKeyListener([&](const std::string& k) { keys.push_back(k); });
+  EXPECT_TRUE(Feed(KeyDown(SDLK_1)));
+  EXPECT_TRUE(Feed(KeyDown(SDLK_q)));
+  SDL_Event held = KeyDown(SDLK_2);
+  held.key.repeat = 1;
+  EXPECT_FALSE(Feed(held));                 // auto-repeat of a held key
+  EXPECT_FALSE(Feed(KeyDown(SDLK_SPACE)));  // not a game key
+  EXPECT_FALSE(Feed(KeyDown(SDLK_ESCAPE)));
+  EXPECT_FALSE(Feed(Typed("1")));  // the same press as text: not a second key
+  EXPECT_TRUE(keys.empty());       // queued for the input step
+  world.Frame();
+  EXPECT_EQ(keys, (std::vector<std::string>{"1", "q"}));
+
+  // While a field is edited, digits are its text.
+  InputField& field = CreateInputField(root(), "Name");
+  Feed(Mouse(SDL_MOUSEBUTTONDOWN, 135, 240));
+  Feed(Mouse(SDL_MOUSEBUTTONUP, 135, 240));
+  world.Frame();
+  ASSERT_TRUE(field.isFocused());
+  EXPECT_FALSE(Feed(KeyDown(SDLK_3)));
+  EXPECT_TRUE(Feed(Typed("3")));
+  world.Frame();
+  EXPECT_EQ(field.text(), "3");
+  EXPECT_EQ(keys.size(), 2u);
+}
+
 }  // namespace
 }  // namespace uitest
