@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "scenes/FlowScenes.h"
 #include "scenes/PlaySession.h"
 
 namespace app {
@@ -9,9 +10,13 @@ namespace app {
 void RegisterScenes() {
   RegisterDemoScenes();
   RegisterUiDemoScene();
+  scenes::RegisterFlowScenes();
+  // Last: the stand-in game scene only where no real one was registered above.
+  scenes::RegisterPlaceholderGamePlay();
 }
 
-std::string FirstScene() { return "Demo"; }
+// "Boot" holds Init, which goes on to "Splash" and from there to "GamePlay".
+std::string FirstScene() { return scenes::kBootScene; }
 
 void RegisterScriptHandlers(ScriptHost& script) {
   // tap <UI object path>, key <key> and type <text> come from the UI toolkit; screenshot <file>

@@ -6,9 +6,8 @@ namespace Vorning {
 
 void GameManager::Awake() {
   // Dropped by the scene loader once this component is removed.
-  engine::SceneManager::AddLoadedListener(*this, [this](const engine::Scene&, engine::LoadSceneMode) {
-    OnSceneLoaded();
-  });
+  engine::SceneManager::AddLoadedListener(
+      *this, [this](const engine::Scene&, engine::LoadSceneMode) { OnSceneLoaded(); });
 }
 
 void GameManager::OnSceneLoaded() {

@@ -13,8 +13,9 @@ namespace Vorning {
 
 void SplashScreen::Start() {
   if (!m_LoadingProgressEventSO) {
-    engine::Log::Error("SplashScreen on '" + gameObject().name() +
-                       "' has no loading progress channel (m_LoadingProgressEventSO); the bar will not move.");
+    engine::Log::Error(
+        "SplashScreen on '" + gameObject().name() +
+        "' has no loading progress channel (m_LoadingProgressEventSO); the bar will not move.");
   }
   StartRoutine(Run());
 }

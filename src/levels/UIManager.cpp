@@ -9,7 +9,8 @@ namespace Vorning {
 void UIManager::OnEnable() {
   m_Subscribed = m_OnNewSceneLoad;
   if (!m_Subscribed) {
-    engine::Log::Error("UIManager on '" + gameObject().name() + "' has no new-scene channel (m_OnNewSceneLoad).");
+    engine::Log::Error("UIManager on '" + gameObject().name() +
+                       "' has no new-scene channel (m_OnNewSceneLoad).");
     return;
   }
   m_Subscribed->OnEventRaised += Handler<>(this, &UIManager::OnNewSceneLoad);
@@ -31,7 +32,8 @@ void UIManager::OnNewSceneLoad() {
   if (StringEventChannelSO* version = m_AppVersionEventSO.Get()) {
     version->RaiseEvent(engine::Application::version());
   } else {
-    engine::Log::Error("UIManager on '" + gameObject().name() + "' has no version channel (m_AppVersionEventSO).");
+    engine::Log::Error("UIManager on '" + gameObject().name() +
+                       "' has no version channel (m_AppVersionEventSO).");
   }
 }
 

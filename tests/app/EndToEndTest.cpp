@@ -1,5 +1,5 @@
-// Runs the built `vorning` executable headless on the demo scenes with scripts, and reads what it
-// leaves behind: exit code, output, trace and preferences file.
+// Runs the built `vorning` executable headless on the game's own start and the demo scenes, with
+// scripts, and reads what it leaves behind: exit code, output, trace and preferences file.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -132,7 +133,8 @@ constexpr const char* kScript =
 
 TEST_F(EndToEnd, DemoLoadsItsSecondSceneInTheBackgroundWritesPreferencesAndTracesTheScript) {
   const fs::path script = Write("s.txt", kScript), trace = dir / "t.jsonl", prefs = dir / "prefs.db";
-  Outcome o = Run({"--headless", "--seed", "11", "--prefs", prefs, "--script", script, "--trace", trace});
+  Outcome o = Run({"--headless", "--scene", "Demo", "--seed", "11", "--prefs", prefs, "--script", script,
+                   "--trace", trace});
   ASSERT_EQ(o.code, 0) << o.err;
 
   const auto lines = ReadTrace(trace);
@@ -190,14 +192,18 @@ TEST_F(EndToEnd, DemoLoadsItsSecondSceneInTheBackgroundWritesPreferencesAndTrace
   EXPECT_EQ(store.store->GetInt("DemoRuns"), 1);
   EXPECT_EQ(store.store->GetString("DemoLastScene"), "DemoSecond");
   store.store.reset();
-  ASSERT_EQ(Run({"--headless", "--prefs", prefs, "--max-seconds", "0.1", "--trace", trace}).code, 0);
+  ASSERT_EQ(
+      Run({"--headless", "--scene", "Demo", "--prefs", prefs, "--max-seconds", "0.1", "--trace", trace}).code,
+      0);
   const auto again = ReadTrace(trace);
   EXPECT_EQ(again[IndexOf(again, "prefs", "key", "DemoRuns")]["value"], 2);
 }
 
 TEST_F(EndToEnd, ChannelRaisesAreTracedWithTheirValues) {
   const fs::path trace = dir / "t.jsonl", prefs = dir / "prefs.db";
-  ASSERT_EQ(Run({"--headless", "--prefs", prefs, "--max-seconds", "1.5", "--trace", trace}).code, 0);
+  ASSERT_EQ(
+      Run({"--headless", "--scene", "Demo", "--prefs", prefs, "--max-seconds", "1.5", "--trace", trace}).code,
+      0);
   const auto lines = ReadTrace(trace);
   const auto raises = OfKind(lines, "channel");
   ASSERT_EQ(raises.size(), 3u);
@@ -218,7 +224,9 @@ TEST_F(EndToEnd, SameSeedAndInputsGiveTheSameTrace) {
   for (int i = 0; i < 2; ++i) {
     const fs::path trace = dir / ("t" + std::to_string(i) + ".jsonl");
     const fs::path prefs = dir / ("p" + std::to_string(i) + ".db");
-    ASSERT_EQ(Run({"--headless", "--seed", "5", "--prefs", prefs, "--script", script, "--trace", trace}).code,
+    ASSERT_EQ(Run({"--headless", "--scene", "Demo", "--seed", "5", "--prefs", prefs, "--script", script,
+                   "--trace", trace})
+                  .code,
               0);
     traces[i] = ReadFile(trace);
   }
@@ -228,7 +236,8 @@ TEST_F(EndToEnd, SameSeedAndInputsGiveTheSameTrace) {
 
 TEST_F(EndToEnd, MaxSecondsEndsTheRunOnUnscaledTime) {
   const fs::path trace = dir / "t.jsonl";
-  Outcome o = Run({"--headless", "--prefs", dir / "p.db", "--max-seconds", "0.25", "--trace", trace});
+  Outcome o = Run(
+      {"--headless", "--scene", "Demo", "--prefs", dir / "p.db", "--max-seconds", "0.25", "--trace", trace});
   ASSERT_EQ(o.code, 0) << o.err;
   const auto lines = ReadTrace(trace);
   ASSERT_FALSE(lines.empty());
@@ -283,8 +292,8 @@ TEST_F(EndToEnd, SettingsOverrideTheDeviceAndTheNetwork) {
   const fs::path settings =
       Write("settings.json", R"({"application": {"deviceModel": "Test Rig", "reachability": "carrier"}})");
   const fs::path trace = dir / "t.jsonl";
-  Outcome o = Run({"--headless", "--prefs", dir / "p.db", "--settings", settings, "--max-seconds", "0.1",
-                   "--trace", trace});
+  Outcome o = Run({"--headless", "--scene", "Demo", "--prefs", dir / "p.db", "--settings", settings,
+                   "--max-seconds", "0.1", "--trace", trace});
   ASSERT_EQ(o.code, 0) << o.err;
   const auto lines = ReadTrace(trace);
   const auto reach = OfKind(lines, "reachability");
@@ -367,6 +376,62 @@ TEST_F(EndToEnd, UiDemoAnswersAScriptWithUiEventsInTheTrace) {
   EXPECT_EQ(lines[click + 1]["kind"], "audio");
   EXPECT_EQ(lines[click + 1]["clip"], "click");
   EXPECT_NEAR(lines[click]["rt"].get<double>(), 0.5, 1e-6);
+}
+
+// The game's own start: the boot scene goes on to the splash before the first frame, the splash
+// fills its bar while "GamePlay" loads in the background, and each load is announced to the UI.
+TEST_F(EndToEnd, BootGoesThroughTheSplashToTheGameScene) {
+  const fs::path trace = dir / "t.jsonl", prefs = dir / "prefs.db";
+  Outcome o = Run({"--headless", "--seed", "3", "--prefs", prefs, "--max-seconds", "3", "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+
+  std::vector<std::string> loaded;
+  for (const json& l : OfKind(lines, "scene")) {
+    if (l["event"] == "loaded") loaded.push_back(l["name"]);
+  }
+  ASSERT_GE(loaded.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(loaded.begin(), loaded.begin() + 3),
+            (std::vector<std::string>{"Boot", "Splash", "GamePlay"}));
+  const std::size_t splash = IndexOf(lines, "scene", "name", "Splash");
+  const std::size_t game = IndexOf(lines, "scene", "name", "GamePlay");
+  EXPECT_EQ(lines[splash]["frame"], 0) << "Init goes on at once";
+  // The first run waits a second before it starts loading.
+  EXPECT_GT(lines[game]["rt"].get<double>(), 1.0);
+  EXPECT_LT(lines[game]["rt"].get<double>(), 2.0);
+
+  // The loading bar: rising, at most 0.45 while the scene is held back, full before it comes in.
+  std::vector<double> bar;
+  std::size_t lastBar = 0;
+  for (std::size_t i = splash; i < game; ++i) {
+    if (lines[i]["kind"] == "channel" && lines[i]["name"] == "LoadingProgress") {
+      bar.push_back(lines[i]["value"].get<double>());
+      lastBar = i;
+    }
+  }
+  ASSERT_GE(bar.size(), 3u);
+  EXPECT_EQ(bar.front(), 0.0);
+  EXPECT_EQ(bar.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+  EXPECT_NEAR(*std::find_if(bar.rbegin(), bar.rend(), [](double v) { return v <= 0.45 + 1e-6; }), 0.45, 1e-6);
+  EXPECT_EQ(lines[lastBar]["frame"], lines[game]["frame"]) << "the scene comes in as the bar fills";
+  EXPECT_GT(IndexOf(lines, "channel", "name", "LoadingProgress"), splash) << "nothing before the splash";
+
+  // After each load, in the same frame: the new-scene channel, then the cash text and the version.
+  for (std::size_t load : {splash, game}) {
+    SCOPED_TRACE(lines[load]["name"].get<std::string>());
+    const std::pair<const char*, json> expected[] = {{"OnNewSceneLoad", nullptr},
+                                                     {"CashText", "0"},
+                                                     {"OnCashChange", nullptr},
+                                                     {"AppVersion", VORNING_VERSION}};
+    std::size_t at = load;
+    for (const auto& [name, value] : expected) {
+      while (at < lines.size() && !(lines[at]["kind"] == "channel" && lines[at]["name"] == name)) ++at;
+      ASSERT_LT(at, lines.size()) << name << " was not raised";
+      EXPECT_EQ(lines[at]["value"], value) << name;
+      EXPECT_EQ(lines[at]["frame"], lines[load]["frame"]) << name;
+    }
+  }
 }
 
 }  // namespace

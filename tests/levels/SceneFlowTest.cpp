@@ -99,7 +99,8 @@ struct SplashCase {
 void PrintTo(const SplashCase& c, std::ostream* os) { *os << c.what; }
 
 const SplashCase kSplashCases[] = {
-    {"first launch, no final fill: after 1 s the bar climbs to 0.45 and jumps to 1", true, 0.0f, 0.2f, 1.0, 0.0},
+    {"first launch, no final fill: after 1 s the bar climbs to 0.45 and jumps to 1", true, 0.0f, 0.2f, 1.0,
+     0.0},
     {"first launch with a final fill of 0.5 s", true, 0.5f, 0.2f, 1.0, 0.5},
     {"a later visit: no wait, the default 0.2 s fill", false, 0.0f, 0.2f, 0.0, 0.2},
     {"a later visit with the designer's 0.75 s fill", false, 3.0f, 0.75f, 0.0, 0.75},
@@ -150,7 +151,8 @@ TEST_P(SplashRun, FillsTheBarAndLetsTheGameIn) {
   EXPECT_EQ(last, 1.0);
   const double full = raises.back()["t"].get<double>();
   EXPECT_NEAR(full - heldUntil, c.fill, 1.5 * kFrame);
-  EXPECT_EQ(game->at("frame"), raises.back()["frame"]) << "the scene comes in at the end of the frame the bar fills";
+  EXPECT_EQ(game->at("frame"), raises.back()["frame"])
+      << "the scene comes in at the end of the frame the bar fills";
   EXPECT_FALSE(SplashScreen::isStartingGame);
   EXPECT_TRUE(errors.empty()) << errors.front();
   // The splash is gone, the game scene is there.
@@ -342,7 +344,8 @@ TEST_P(NewSceneRelay, RaisesOncePerLoadThenTheCashAndVersion) {
   SceneManager::Register("Extra", [](engine::World& w) { w.CreateObject("Extra"); });
   engine::Prefs::SetInt("Cash", 640);
   SceneManager::LoadScene("Menu");
-  EXPECT_EQ(ChannelNames(), (std::vector<std::string>{"OnNewSceneLoad", "CashText", "OnCashChange", "AppVersion"}));
+  EXPECT_EQ(ChannelNames(),
+            (std::vector<std::string>{"OnNewSceneLoad", "CashText", "OnCashChange", "AppVersion"}));
   EXPECT_EQ(Raises("CashText")[0]["value"], "640");
   EXPECT_EQ(Raises("AppVersion")[0]["value"], engine::Application::version());
 
