@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -224,6 +225,7 @@ struct PlacementCase {
   Shapes to;
   Vector3 offset;
   Vector3 euler;
+  friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class AiPlacementTest : public AiTest, public ::testing::WithParamInterface<PlacementCase> {};
@@ -329,6 +331,7 @@ struct TerrainCase {
   const char* ahead;  // a wall 1 ahead of it, or nullptr
   std::vector<int> offered;
   Shapes expected;
+  friend void PrintTo(const TerrainCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class AiTerrainTest : public AiTest, public ::testing::WithParamInterface<TerrainCase> {};

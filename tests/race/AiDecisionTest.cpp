@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Row {
   Kind kind;
   Shapes shape;  // for Kind::Switch
   int rule;
+  friend void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 };
 
 // One row per rule, and the rows that show a rule passing to the next. Speed 5 means moving.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace {
 struct PostfixCase {
   int pos;
   const char* text;
+  friend void PrintTo(const PostfixCase& c, std::ostream* os) { *os << c.pos; }
 };
 
 class PostfixTest : public ::testing::TestWithParam<PostfixCase> {};

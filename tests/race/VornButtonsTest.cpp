@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -210,6 +211,7 @@ struct FirstLevelCase {
   int stored;  // "Demo_Levels"; -99 for none stored
   int picked;  // "tempLevel"; -99 for none stored
   bool hidden;
+  friend void PrintTo(const FirstLevelCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class FirstLevelTest : public ButtonsTest, public ::testing::WithParamInterface<FirstLevelCase> {};
