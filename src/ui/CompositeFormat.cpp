@@ -139,7 +139,10 @@ std::string Fixed(const Decimal& d, int decimals, bool grouping) {
   std::string integer = d.IntegerDigits();
   if (integer.empty()) integer = "0";
   std::string out = grouping ? Grouped(integer) : integer;
-  if (decimals > 0) out += "." + d.FractionDigits(decimals);
+  if (decimals > 0) {
+    out += '.';
+    out += d.FractionDigits(decimals);
+  }
   return out;
 }
 
@@ -168,7 +171,10 @@ std::string Scientific(Decimal d, int decimals, char letter, int minExpDigits, b
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
   }
   std::string out = d.IsZero() ? "0" : std::string(1, d.digits[0]);
-  if (!fraction.empty()) out += "." + fraction;
+  if (!fraction.empty()) {
+    out += '.';
+    out += fraction;
+  }
   return out + ExponentText(exp10, letter, true, minExpDigits);
 }
 

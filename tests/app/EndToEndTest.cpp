@@ -222,8 +222,9 @@ TEST_F(EndToEnd, SameSeedAndInputsGiveTheSameTrace) {
   const fs::path script = Write("s.txt", kScript);
   std::string traces[2];
   for (int i = 0; i < 2; ++i) {
-    const fs::path trace = dir / ("t" + std::to_string(i) + ".jsonl");
-    const fs::path prefs = dir / ("p" + std::to_string(i) + ".db");
+    const std::string run = std::to_string(i);
+    const fs::path trace = dir / ("t" + run + ".jsonl");
+    const fs::path prefs = dir / ("p" + run + ".db");
     ASSERT_EQ(Run({"--headless", "--scene", "Demo", "--seed", "5", "--prefs", prefs, "--script", script,
                    "--trace", trace})
                   .code,
@@ -313,7 +314,10 @@ TEST_F(EndToEnd, PreferencesLiveInTheUsersDataDirectoryOrFailClearly) {
 
   o = Run({"--headless", "--prefs", (dir / "missing" / "p.db").string()});
   EXPECT_EQ(o.code, 1);
-  EXPECT_NE(o.err.find("'" + (dir / "missing").string() + "' does not exist"), std::string::npos) << o.err;
+  std::string missing = "'";
+  missing += (dir / "missing").string();
+  missing += "' does not exist";
+  EXPECT_NE(o.err.find(missing), std::string::npos) << o.err;
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
