@@ -58,6 +58,7 @@ struct DemoSecond : Component {
 
 void RegisterDemoScenes() {
   SceneManager::Register("Demo", [](World& w) {
+    BuildShowcase(w, true);  // something to look at in a window, through both scenes
     w.CreateObject("DemoBoot").AddComponent<DemoBoot>();
     GameObject& watcher = w.CreateObject("DemoWatcher");
     watcher.AddComponent<DemoWatcher>();

@@ -10,6 +10,7 @@ namespace app {
 void RegisterScenes() {
   RegisterDemoScenes();
   RegisterUiDemoScene();
+  RegisterShowcaseScene();
   scenes::RegisterFlowScenes();
   // Last: the stand-in game scene only where no real one was registered above.
   scenes::RegisterPlaceholderGamePlay();
@@ -20,8 +21,9 @@ std::string FirstScene() { return scenes::kBootScene; }
 
 void RegisterScriptHandlers(ScriptHost& script) {
   // tap <UI object path>, key <key> and type <text> come from the UI toolkit; screenshot <file>
-  // gets its handler here from the renderer; until then the script logs that it has none.
+  // from the renderer.
   RegisterUiScriptHandlers(script);
+  RegisterRenderScriptHandlers(script);
 }
 
 void ConfigureRun(const RunOptions& options) {
@@ -34,8 +36,6 @@ void ConfigureRun(const RunOptions& options) {
   });
 }
 
-void RegisterFrontEnds() {
-  // The renderer's windowed front end is installed here with SetWindowedFrontEnd.
-}
+void RegisterFrontEnds() { RegisterWindowedFrontEnd(); }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "app/Script.h"
+#include "engine/World.h"
 
 namespace app {
 
@@ -27,5 +28,12 @@ void RegisterDemoScenes();
 void RegisterUiDemoScene();
 // tap, key and type for the UI toolkit (app/UiScript.cpp).
 void RegisterUiScriptHandlers(ScriptHost& script);
+// The window, the renderer and `screenshot FILE` (app/Windowed.cpp).
+void RegisterWindowedFrontEnd();
+void RegisterRenderScriptHandlers(ScriptHost& script);
+// "Showcase": a short track of every terrain with four racers, effects and a HUD, to see the
+// renderer at work (app/Showcase.cpp). The demo scene shows it too, kept across its scene load.
+void RegisterShowcaseScene();
+void BuildShowcase(engine::World& world, bool keepAcrossLoads);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace app {
@@ -62,6 +63,41 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
       cli.add_option("--levels", levels, "End the run after N finished levels, printing one line for each")
           ->check(positiveCount)
           ->type_name("N");
+  std::string window;
+  const CLI::Validator windowSize(
+      [](std::string& text) {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+            w < 64 || h < 64 || w > 8192 || h > 8192) {
+          return "expected a size like 540x960 (64 to 8192 pixels a side), got '" + text + "'";
+        }
+        return std::string();
+      },
+      "");
+  auto* windowOpt = cli.add_option("--window", window, "Window size in pixels (default 540x960, portrait)")
+                        ->check(windowSize)
+                        ->type_name("WxH");
+  std::string screenshot;
+  auto* shotOpt = cli.add_option("--screenshot", screenshot,
+                                 "Write the window to FILE (PNG) at --at seconds, then end the run")
+                      ->type_name("FILE");
+  double at = 1.0;
+  const CLI::Validator nonNegativeSeconds(
+      [](std::string& text) {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0.0) {
+          return "expected a number of seconds of at least 0, got '" + text + "'";
+        }
+        return std::string();
+      },
+      "");
+  auto* atOpt =
+      cli.add_option("--at", at, "When --screenshot is taken, in seconds of unscaled time (default 1)")
+          ->check(nonNegativeSeconds)
+          ->needs(shotOpt)
+          ->type_name("SECONDS");
 
   ParseOutcome result;
   try {
@@ -93,6 +129,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
   if (maxOpt->count()) o.maxSeconds = maxSeconds;
   if (sceneOpt->count()) o.scene = scene;
   if (levelsOpt->count()) o.levels = levels;
+  if (windowOpt->count()) std::sscanf(window.c_str(), "%d%*c%d", &o.windowWidth, &o.windowHeight);
+  if (shotOpt->count()) o.screenshot = screenshot;
+  if (atOpt->count()) o.screenshotAt = at;
   result.options = o;
   return result;
 }

@@ -20,6 +20,10 @@ struct RunOptions {
   std::optional<std::string> scene;  // first scene
   bool autoplay = false;
   std::optional<int> levels;  // end the run after this many finished levels
+  int windowWidth = 540;      // --window WxH
+  int windowHeight = 960;
+  std::optional<std::string> screenshot;  // written once, then the run ends
+  double screenshotAt = 1.0;              // unscaled seconds
 };
 
 struct ParseOutcome {

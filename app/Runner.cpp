@@ -114,12 +114,16 @@ int Runner::Prepare() {
       why = "this build has no windowed mode yet";
     } else if ((!display || !*display) && (!wayland || !*wayland)) {
       why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
-    } else if (FrontEnd()->available && !FrontEnd()->available(&why)) {
+    } else if (FrontEnd()->available && !FrontEnd()->available(m_Options, &why)) {
       if (why.empty()) why = "the window cannot be opened";
     } else {
       m_Mode = RunMode::Windowed;
     }
     if (m_Mode == RunMode::Headless) std::fprintf(stderr, "vorning: %s; running headless.\n", why.c_str());
+  }
+  if (m_Mode == RunMode::Headless && m_Options.screenshot) {
+    std::fprintf(stderr,
+                 "vorning: --screenshot needs a window (run under xvfb-run); none will be written.\n");
   }
   Application::SetLinkMode(m_Mode == RunMode::Windowed ? engine::LinkMode::Launch : engine::LinkMode::Record);
   if (m_Options.autoplay) Application::SetLaunchFlag("autoplay");

@@ -44,11 +44,11 @@ class Runner {
   bool m_Prepared = false;
 };
 
-// The windowed front end: `available` tells whether a window can be opened (false with the
-// reason), `loop` runs the frames (calling Runner::Step) and returns the exit code. It sets its own
-// clock and rendering on runner.world().
+// The windowed front end: `available` tells whether a window can be opened for these options (false
+// with the reason), `loop` runs the frames (calling Runner::Step) and returns the exit code. It sets
+// its own clock and rendering on runner.world().
 struct WindowedFrontEnd {
-  std::function<bool(std::string* why)> available;
+  std::function<bool(const RunOptions& options, std::string* why)> available;
   std::function<int(Runner& runner)> loop;
 };
 void SetWindowedFrontEnd(WindowedFrontEnd frontEnd);

@@ -1,4 +1,5 @@
-// Frame time of the renderer: 2,000 primitive meshes along a track seen by the race camera, at
+// Frame time of the renderer: 2,000 primitive meshes along a track seen by the race camera and the
+// race HUD on a full-screen canvas, at
 // 540 x 960, on software rendering with two threads (LP_NUM_THREADS=2, as on a small phone-class
 // machine). Without a display the benchmark starts itself again under xvfb-run.
 //
@@ -25,6 +26,7 @@
 #include "graphics/ParticleSystem.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
+#include "ui/Ui.h"
 
 namespace {
 
@@ -49,6 +51,38 @@ void EnsureDisplay(int argc, char** argv) {
 struct Scene {
   World world{std::make_unique<ManualClock>(1.0 / 60.0)};
   Renderer* renderer = nullptr;
+
+  // The race HUD over the whole screen: title, cash, level bar with four markers, three shape
+  // buttons with labels, a hint line.
+  void BuildHud() {
+    Canvas& canvas = CreateCanvas(world, "HUD");
+    Transform& root = canvas.transform();
+    auto top = [](RectTransform& r, float y) {
+      r.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+      r.SetAnchoredPosition({0, y});
+    };
+    top(CreateText(root, "Title", "LEVEL 12", {900, 120}, 88).rectTransform(), -120);
+    Image& cash = CreateImage(root, "Cash", {300, 90}, Color(0, 0, 0, 0.4f), Sprites::RoundedPanel(24));
+    cash.rectTransform().SetAnchors({1.0f, 1.0f}, {1.0f, 1.0f});
+    cash.rectTransform().SetAnchoredPosition({-180, -60});
+    CreateText(cash.transform(), "Amount", "12,480", {280, 80}, 56);
+    Image& bar =
+        CreateImage(root, "LevelBar", {800, 36}, Color(0.1f, 0.15f, 0.25f, 0.55f), Sprites::RoundedPanel(18));
+    top(bar.rectTransform(), -230);
+    for (int k = 0; k < 4; ++k) {
+      Image& dot = CreateImage(bar.transform(), "Marker", {44, 44}, Colors::white, Sprites::Circle(64));
+      dot.rectTransform().SetAnchoredPosition({-300.0f + 150.0f * static_cast<float>(k), 0});
+    }
+    const char* shapes[] = {"RUN", "JEEP", "BOAT"};
+    for (int k = 0; k < 3; ++k) {
+      Button& b = CreateButton(root, "Shape", shapes[k], {280, 180});
+      b.rectTransform().SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+      b.rectTransform().SetAnchoredPosition({static_cast<float>(k - 1) * 320.0f, 170});
+    }
+    Text& hint = CreateText(root, "Hint", "Tap a shape to switch!", {900, 80}, 48);
+    hint.rectTransform().SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    hint.rectTransform().SetAnchoredPosition({0, 330});
+  }
 
   explicit Scene(Window& window) {
     Log::SetConsoleLevel(LogLevel::Warning);
@@ -81,6 +115,7 @@ struct Scene {
       go.transform().SetLocalScale(Vector3{0.5f});
       go.transform().SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
     }
+    BuildHud();
     // A few effects, as a race has.
     for (int k = 0; k < 3; ++k) {
       GameObject& fx = world.CreateObject("dust");
@@ -126,7 +161,7 @@ int main(int argc, char** argv) {
 
   // The goal figures, from one run of whole frames after a warm-up.
   std::vector<double> samples;
-  double plan = 0, draw = 0, present = 0;
+  double plan = 0, ui = 0, draw = 0, present = 0;
   {
     Scene scene(*window);
     for (int i = 0; i < 30; ++i) scene.world.Frame();
@@ -138,6 +173,7 @@ int main(int argc, char** argv) {
       auto t1 = std::chrono::steady_clock::now();
       samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       plan += scene.renderer->lastFrame().planMs;
+      ui += scene.renderer->lastFrame().uiMs;
       draw += scene.renderer->lastFrame().drawMs;
       present += scene.renderer->lastFrame().presentMs;
     }
@@ -147,8 +183,8 @@ int main(int argc, char** argv) {
     // All threads together (the program's and the software rasteriser's): steadier than wall time
     // on a busy machine.
     std::printf("bench_render: %.2f ms of CPU per frame over all threads\n", cpu / 400);
-    std::printf("bench_render: mean plan %.2f ms, GL calls %.2f ms, present %.2f ms\n", plan / 400,
-                draw / 400, present / 400);
+    std::printf("bench_render: mean plan %.2f ms, UI meshes %.2f ms, GL calls %.2f ms, present %.2f ms\n",
+                plan / 400, ui / 400, draw / 400, present / 400);
     if (const char* shot = std::getenv("VORNING_BENCH_SHOT")) scene.renderer->SaveScreenshot(shot);
     std::printf("bench_render: %d draw calls, %d objects, %d triangles, %d culled per frame\n",
                 scene.renderer->lastFrame().drawCalls, scene.renderer->lastFrame().instances,

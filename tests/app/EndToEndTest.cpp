@@ -250,6 +250,16 @@ TEST_F(EndToEnd, WithoutAWindowTheRunSaysSoAndGoesHeadless) {
   Outcome o = Run({"--prefs", dir / "p.db", "--max-seconds", "0.1"});
   EXPECT_EQ(o.code, 0);
   EXPECT_NE(o.err.find("running headless"), std::string::npos) << o.err;
+
+  // A screenshot asked for without a window is not silently dropped.
+  const fs::path script = Write("shot.txt", "at 0.05 screenshot " + (dir / "s.png").string() + "\n");
+  Outcome shot = Run(
+      {"--prefs", dir / "p.db", "--max-seconds", "0.1", "--screenshot", dir / "f.png", "--script", script});
+  EXPECT_EQ(shot.code, 0);
+  EXPECT_NE(shot.err.find("--screenshot needs a window"), std::string::npos) << shot.err;
+  EXPECT_NE(shot.err.find("no window in this run"), std::string::npos) << shot.err;
+  EXPECT_FALSE(fs::exists(dir / "f.png"));
+  EXPECT_FALSE(fs::exists(dir / "s.png"));
 }
 
 TEST_F(EndToEnd, WrongInputsStopBeforeTheRunWithCode2AndOneLine) {

@@ -32,6 +32,20 @@ TEST(Options, EveryFlagIsRead) {
   EXPECT_FALSE(o.script);
 }
 
+TEST(Options, WindowAndScreenshot) {
+  auto p = Parse({"--window", "720x1280", "--screenshot", "shot.png", "--at", "2.5"});
+  ASSERT_TRUE(p.options) << p.err;
+  EXPECT_EQ(p.options->windowWidth, 720);
+  EXPECT_EQ(p.options->windowHeight, 1280);
+  EXPECT_EQ(p.options->screenshot, "shot.png");
+  EXPECT_DOUBLE_EQ(p.options->screenshotAt, 2.5);
+  auto d = Parse({"--screenshot", "s.png"});
+  ASSERT_TRUE(d.options) << d.err;
+  EXPECT_EQ(d.options->windowWidth, 540) << "portrait by default";
+  EXPECT_EQ(d.options->windowHeight, 960);
+  EXPECT_DOUBLE_EQ(d.options->screenshotAt, 1.0);
+}
+
 TEST(Options, NothingGivenMeansDefaults) {
   auto p = Parse({});
   ASSERT_TRUE(p.options);
@@ -63,6 +77,12 @@ TEST(Options, BadFlagsAndValuesGiveOneLineAndCode2) {
       {{"--settings", "/no/such.json"}, "/no/such.json"},
       {{"--data", "/no/such/dir"}, "/no/such/dir"},
       {{"--headless=maybe"}, "--headless"},
+      {{"--window", "540"}, "540x960"},
+      {{"--window", "0x960"}, "540x960"},
+      {{"--window", "540x960x3"}, "540x960"},
+      {{"--window", "wide"}, "540x960"},
+      {{"--screenshot", "s.png", "--at", "-1"}, "at least 0"},
+      {{"--at", "2"}, "--screenshot"},  // --at alone means nothing
   };
   for (const auto& [args, fragment] : cases) {
     auto p = Parse(args);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 
 #include "engine/Log.h"
@@ -15,6 +16,7 @@
 #include "render/FramePlan.h"
 #include "render/GlResources.h"
 #include "render/Window.h"
+#include "ui/UiDrawList.h"
 
 namespace engine {
 
@@ -140,6 +142,37 @@ out vec4 oColor;
 void main() { oColor = vec4(vColor, 1.0); }
 )";
 
+// The UI: screen pixels (or world units for a canvas in the world) to clip space; the texture
+// (a sprite or the font's glyphs) times the vertex colour.
+const char* kUiVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec4 uTint;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor * uTint;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+uniform sampler2D uTexture;
+void main() {
+#if TEXTURED
+  oColor = texture(uTexture, vUv) * vColor;
+#else
+  oColor = vColor;
+#endif
+}
+)";
+
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 double MsSince(std::chrono::steady_clock::time_point t) {
@@ -160,12 +193,20 @@ struct Renderer::Gpu {
   Variant meshPrograms[kFeatureCombinations];
   Variant simplePrograms[kFeatureCombinations];
   GlProgram sky;
+  GlProgram uiPrograms[2];  // untextured, textured
+  GLuint uiVao = 0;
+  GLuint uiBuffer = 0;
+  GLuint uiIndexBuffer = 0;
+  std::vector<SimpleVertex> uiVertices;
+  std::vector<std::uint32_t> uiIndices;
   GLuint instanceBuffer = 0;
   GLuint simpleVao = 0;
   GLuint simpleBuffer = 0;
   GLuint emptyVao = 0;
   FramePlan plan;
   GlProgram* current = nullptr;
+  // A draw since the last stencil clear may have changed the stencil buffer.
+  bool stencilWritten = false;
 
   // This frame's shared uniforms, set on a program the first time the frame uses it.
   struct FrameUniforms {
@@ -186,6 +227,26 @@ struct Renderer::Gpu {
       Program(simplePrograms, f, kSimpleVertex, "simple");
     }
     sky.Build("sky", kSkyVertex, kSkyFragment);
+    uiPrograms[0].Build("ui", (std::string("#version 330 core\n#define TEXTURED 0\n") + kUiVertex).c_str(),
+                        (std::string("#version 330 core\n#define TEXTURED 0\n") + kUiFragment).c_str());
+    uiPrograms[1].Build("ui", (std::string("#version 330 core\n#define TEXTURED 1\n") + kUiVertex).c_str(),
+                        (std::string("#version 330 core\n#define TEXTURED 1\n") + kUiFragment).c_str());
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiBuffer);
+    glGenBuffers(1, &uiIndexBuffer);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer);
+    {
+      const GLsizei stride = sizeof(SimpleVertex);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SimpleVertex, position)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SimpleVertex, uv)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SimpleVertex, color)));
+    }
+    glBindVertexArray(0);
     glGenBuffers(1, &instanceBuffer);
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &simpleVao);
@@ -206,6 +267,9 @@ struct Renderer::Gpu {
     glDeleteBuffers(1, &simpleBuffer);
     glDeleteVertexArrays(1, &simpleVao);
     glDeleteVertexArrays(1, &emptyVao);
+    glDeleteVertexArrays(1, &uiVao);
+    glDeleteBuffers(1, &uiBuffer);
+    glDeleteBuffers(1, &uiIndexBuffer);
   }
 
   static GlProgram& Program(Variant* table, unsigned features, const char* vertex, const char* name) {
@@ -275,6 +339,7 @@ struct Renderer::Gpu {
       glCullFace(GL_BACK);
     }
     if (s.stencilComp != 0) {
+      if (s.stencilOp != 0) stencilWritten = true;
       glEnable(GL_STENCIL_TEST);
       glStencilFunc(GlCompare(s.stencilComp), s.stencilRef, static_cast<GLuint>(s.stencilReadMask));
       glStencilOp(GL_KEEP, GL_KEEP, GlStencilOp(s.stencilOp));
@@ -305,6 +370,72 @@ struct Renderer::Gpu {
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, texST)));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
+  }
+
+  // One canvas: its commands in order, runs of the same texture, material colour and draw state
+  // in one draw. Returns the number of draws.
+  int DrawCanvas(const UiCanvasDraw& canvas, const Matrix4& viewProjection, bool inWorld) {
+    struct Run {
+      std::shared_ptr<const Texture> texture;
+      DrawState state;
+      Vector4 tint;
+      std::size_t first, count;
+    };
+    uiVertices.clear();
+    uiIndices.clear();
+    std::vector<Run> runs;
+    for (const UiDrawCommand& cmd : canvas.commands) {
+      if (cmd.mesh.empty()) continue;
+      DrawState state = DrawState::Of(cmd.material.get());
+      state.blend = BlendMode::Transparent;  // the UI always blends
+      state.doubleSided = true;
+      Vector4 tint = cmd.material ? cmd.material->color().ToVector4() : Vector4(1.0f);
+      const auto base = static_cast<std::uint32_t>(uiVertices.size());
+      for (const UiVertex& v : cmd.mesh.vertices)
+        uiVertices.push_back({v.position, v.uv, v.color.ToVector4()});
+      const std::size_t first = uiIndices.size();
+      for (std::uint32_t i : cmd.mesh.indices) uiIndices.push_back(base + i);
+      if (!runs.empty() && runs.back().texture == cmd.texture && runs.back().state == state &&
+          runs.back().tint == tint) {
+        runs.back().count += cmd.mesh.indices.size();
+      } else {
+        runs.push_back({cmd.texture, state, tint, first, cmd.mesh.indices.size()});
+      }
+    }
+    if (runs.empty()) return 0;
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(SimpleVertex)),
+                 uiVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndices.size() * sizeof(std::uint32_t)),
+                 uiIndices.data(), GL_STREAM_DRAW);
+    // Masks count from zero on every canvas. A clear in the middle of a frame is costly in a
+    // software rasteriser, so only when something wrote the stencil since the last one.
+    if (stencilWritten) {
+      glStencilMask(0xFF);
+      glClear(GL_STENCIL_BUFFER_BIT);
+      stencilWritten = false;
+    }
+    if (inWorld) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    for (const Run& r : runs) {
+      Apply(r.state);
+      GlProgram& p = uiPrograms[r.texture ? 1 : 0];
+      p.Use();
+      current = &p;
+      glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+      glUniform4f(p.Uniform("uTint"), r.tint.x, r.tint.y, r.tint.z, r.tint.w);
+      glUniform1i(p.Uniform("uTexture"), 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, resources.TextureFor(r.texture));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                     Offset(r.first * sizeof(std::uint32_t)));
+    }
+    return static_cast<int>(runs.size());
   }
 
   void DrawSimpleBatch(const SimpleBatch& b) {
@@ -367,6 +498,7 @@ void Renderer::Draw() {
   // The sky fills every pixel nothing else covers, so then the colour needs no clearing.
   const bool skyFills = view.hasCamera && view.skyBackground;
   glClear((skyFills ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  gpu.stencilWritten = false;
   m_Stats = {};
 
   if (view.hasCamera) {
@@ -457,6 +589,23 @@ void Renderer::Draw() {
     for (const MeshBatch& b : plan.transparentInstanced) m_Stats.triangles += b.mesh->triangleCount();
   }
 
+  // The UI on top: canvases in the world with the scene's camera and depth, then the screen's.
+  {
+    auto uiStart = std::chrono::steady_clock::now();
+    UiDrawList ui = BuildUiDrawList(m_World);
+    m_Stats.uiMs = MsSince(uiStart);
+    const Matrix4 screen =
+        glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    for (const UiCanvasDraw& canvas : ui.canvases) {
+      if (!canvas.worldSpace || !view.hasCamera) continue;
+      m_Stats.drawCalls += gpu.DrawCanvas(canvas, view.viewProjection, true);
+    }
+    for (const UiCanvasDraw& canvas : ui.canvases) {
+      if (canvas.worldSpace) continue;
+      m_Stats.drawCalls += gpu.DrawCanvas(canvas, screen, false);
+    }
+  }
+
   // Back to plain state for the overlays.
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
@@ -470,8 +619,8 @@ void Renderer::Draw() {
   if (++m_FramesDrawn % 300 == 0) gpu.resources.Purge();
 }
 
-Image Renderer::ReadBack() const {
-  Image img;
+RgbaImage Renderer::ReadBack() const {
+  RgbaImage img;
   img.width = m_Window->drawableWidth();
   img.height = m_Window->drawableHeight();
   std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(img.width) *
@@ -493,9 +642,9 @@ void Renderer::Render() {
   if (!m_Window || !m_Gpu) return;
   auto start = std::chrono::steady_clock::now();
   Draw();
-  m_Stats.drawMs = MsSince(start) - m_Stats.planMs;
+  m_Stats.drawMs = MsSince(start) - m_Stats.planMs - m_Stats.uiMs;
   if (!m_PendingShots.empty()) {
-    Image img = ReadBack();
+    RgbaImage img = ReadBack();
     for (const std::string& path : m_PendingShots) {
       std::string error;
       if (img.SavePng(path, &error)) {
@@ -515,7 +664,7 @@ void Renderer::Render() {
 
 void Renderer::RequestScreenshot(std::string path) { m_PendingShots.push_back(std::move(path)); }
 
-Image Renderer::Capture() {
+RgbaImage Renderer::Capture() {
   if (!m_Window || !m_Gpu) return {};
   Draw();
   return ReadBack();

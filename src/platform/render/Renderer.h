@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "render/Image.h"
+#include "render/RgbaImage.h"
 
 namespace engine {
 
@@ -37,7 +37,7 @@ class Renderer : public Subsystem {
   // Draws the scene as it stands now (without showing it) and writes it as PNG.
   bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
   // Draws the scene as it stands now and reads it back.
-  Image Capture();
+  RgbaImage Capture();
 
   // Whether Render() shows each frame (on by default; benchmarks turn it off).
   void SetPresent(bool on) { m_Present = on; }
@@ -55,6 +55,7 @@ class Renderer : public Subsystem {
     int triangles = 0;
     // Wall time of the parts of the last Render(), in milliseconds.
     double planMs = 0.0;     // working out what to draw
+    double uiMs = 0.0;       // building the UI's meshes
     double drawMs = 0.0;     // issuing the GL calls
     double presentMs = 0.0;  // showing the frame (software GL finishes drawing here)
   };
@@ -63,7 +64,7 @@ class Renderer : public Subsystem {
  private:
   struct Gpu;
   void Draw();
-  Image ReadBack() const;
+  RgbaImage ReadBack() const;
   World& m_World;
   Window* m_Window = nullptr;
   std::unique_ptr<Gpu> m_Gpu;

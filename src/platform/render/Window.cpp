@@ -127,36 +127,17 @@ std::string Window::description() const {
   return "OpenGL " + text(GL_VERSION) + ", " + text(GL_RENDERER);
 }
 
-void Window::Deliver(InputEvent e) {
-  if (m_Listener) {
-    m_Listener(e);
-  } else {
-    m_Events.push_back(std::move(e));
-  }
-}
-
-std::vector<InputEvent> Window::TakeInputEvents() {
-  std::vector<InputEvent> out;
-  out.swap(m_Events);
-  return out;
+Vector2 Window::windowSize() const {
+  int w = 1, h = 1;
+  SDL_GetWindowSize(Sdl(m_Window), &w, &h);
+  return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
 }
 
 void Window::PollEvents(World& world) {
   if (Screen::fullScreen() != m_FullScreen) SetFullScreen(Screen::fullScreen());
-  // Window coordinates to drawable pixels from the bottom-left (they differ on high-density
-  // displays).
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(Sdl(m_Window), &ww, &wh);
-  float sx = static_cast<float>(drawableWidth()) / static_cast<float>(std::max(ww, 1));
-  float sy = static_cast<float>(drawableHeight()) / static_cast<float>(std::max(wh, 1));
-  auto pos = [&](int x, int y) {
-    return Vector2{static_cast<float>(x) * sx,
-                   static_cast<float>(drawableHeight()) - static_cast<float>(y) * sy};
-  };
-  auto button = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_MIDDLE ? 1 : 2; };
-
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
+    const bool taken = m_Hook && m_Hook(ev);
     switch (ev.type) {
       case SDL_QUIT: m_Quit = true; break;
       case SDL_WINDOWEVENT:
@@ -165,7 +146,7 @@ void Window::PollEvents(World& world) {
           case SDL_WINDOWEVENT_MINIMIZED:
             if (!m_Minimised) {
               m_Minimised = true;
-              world.SendApplicationPause(true);
+              m_Pause ? m_Pause(true) : world.SendApplicationPause(true);
             }
             break;
           case SDL_WINDOWEVENT_RESTORED:
@@ -173,7 +154,7 @@ void Window::PollEvents(World& world) {
           case SDL_WINDOWEVENT_SHOWN:
             if (m_Minimised) {
               m_Minimised = false;
-              world.SendApplicationPause(false);
+              m_Pause ? m_Pause(false) : world.SendApplicationPause(false);
             }
             SyncScreenSize();
             break;
@@ -183,40 +164,10 @@ void Window::PollEvents(World& world) {
         }
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        SDL_Keycode key = ev.key.keysym.sym;
-        bool down = ev.type == SDL_KEYDOWN;
-        if (down && key == SDLK_ESCAPE) {
-          m_Quit = true;
-          break;
-        }
-        if (down && key == SDLK_F11 && !ev.key.repeat) {
-          SetFullScreen(!m_FullScreen);
-          break;
-        }
-        if (ev.key.repeat) break;
-        InputEvent e;
-        e.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
-        e.key = SDL_GetKeyName(key);
-        Deliver(std::move(e));
+        if (taken || ev.key.repeat) break;
+        if (ev.key.keysym.sym == SDLK_ESCAPE) m_Quit = true;
+        if (ev.key.keysym.sym == SDLK_F11) SetFullScreen(!m_FullScreen);
         break;
-      }
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        InputEvent e;
-        e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
-        e.position = pos(ev.button.x, ev.button.y);
-        e.button = button(ev.button.button);
-        Deliver(std::move(e));
-        break;
-      }
-      case SDL_MOUSEMOTION: {
-        InputEvent e;
-        e.type = InputEvent::Type::PointerMove;
-        e.position = pos(ev.motion.x, ev.motion.y);
-        Deliver(std::move(e));
-        break;
-      }
       default: break;
     }
   }

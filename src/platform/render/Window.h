@@ -5,7 +5,8 @@
 //
 // PollEvents() runs once per frame before World::Frame(): closing the window or Escape asks to
 // quit, F11 flips full screen (also Screen::SetFullScreen from game code), minimising sends the
-// paused notification to the world and restoring the resumed one, resizing updates Screen.
+// paused notification to the world and restoring the resumed one, resizing updates Screen. Every
+// event also goes to the event hook (pointer and keys for the UI).
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "engine/Math.h"
+
+union SDL_Event;
 
 namespace engine {
 
@@ -28,16 +31,6 @@ struct WindowSettings {
   bool vsync = true;
   // Not shown on screen (off-screen checks); drawing and screenshots still work.
   bool hidden = false;
-};
-
-// Pointer and keyboard input, for the UI's event system. Positions are window pixels from the
-// bottom-left corner, like Screen coordinates.
-struct InputEvent {
-  enum class Type { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp };
-  Type type = Type::PointerMove;
-  Vector2 position{0.0f};
-  int button = 0;   // 0 left, 1 middle, 2 right
-  std::string key;  // SDL key name ("Space", "A", "Left") for key events
 };
 
 class Window {
@@ -62,25 +55,29 @@ class Window {
   void SetVsync(bool on);
   void SwapBuffers();
 
-  // Input events since the last call, oldest first. A listener, when set, sees each event as
-  // PollEvents reads it instead.
-  std::vector<InputEvent> TakeInputEvents();
-  void SetInputListener(std::function<void(const InputEvent&)> listener) { m_Listener = std::move(listener); }
+  // Sees every event PollEvents reads before the window does (the UI's input feeds on this).
+  // Returning true keeps key presses from the window's own keys (an input field being edited).
+  using EventHook = std::function<bool(const SDL_Event&)>;
+  void SetEventHook(EventHook hook) { m_Hook = std::move(hook); }
+  // Who hears of minimising (true) and restoring (false); by default the world PollEvents is given
+  // (World::SendApplicationPause). The executable routes it through the application services.
+  void SetPauseHandler(std::function<void(bool paused)> handler) { m_Pause = std::move(handler); }
+  // The window's size in SDL's pointer coordinates (may differ from the drawable on high density).
+  Vector2 windowSize() const;
 
   // Describes the GL context ("OpenGL 4.5 (Core Profile) Mesa ..., llvmpipe").
   std::string description() const;
 
  private:
   Window() = default;
-  void Deliver(InputEvent e);
   void SyncScreenSize();
   void* m_Window = nullptr;   // SDL_Window
   void* m_Context = nullptr;  // SDL_GLContext
   bool m_Quit = false;
   bool m_Minimised = false;
   bool m_FullScreen = false;
-  std::vector<InputEvent> m_Events;
-  std::function<void(const InputEvent&)> m_Listener;
+  EventHook m_Hook;
+  std::function<void(bool)> m_Pause;
 };
 
 }  // namespace engine

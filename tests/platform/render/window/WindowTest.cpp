@@ -9,6 +9,7 @@
 #include "graphics/Screen.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
+#include "ui/Ui.h"
 
 using namespace engine;
 
@@ -58,7 +59,7 @@ struct RenderTest : ::testing::Test {
     if (renderer) renderer->Detach();
   }
   // Screen points are from the bottom-left; images from the top-left.
-  static Color PixelAt(const Image& img, const Vector3& screen) {
+  static Color PixelAt(const RgbaImage& img, const Vector3& screen) {
     return img.At(static_cast<int>(screen.x), img.height - 1 - static_cast<int>(screen.y));
   }
 };
@@ -74,7 +75,7 @@ TEST_F(RenderTest, RedBoxOnGreyFloorUnderSky) {
       .SetPosition({0, 0.5f, 0});
   world.Frame();
 
-  Image img = renderer->Capture();
+  RgbaImage img = renderer->Capture();
   img.SavePng(std::string(VORNING_BINARY_DIR) + "/render-red-box.png");
   ASSERT_EQ(img.width, 540);
   ASSERT_EQ(img.height, 960);
@@ -95,6 +96,108 @@ TEST_F(RenderTest, RedBoxOnGreyFloorUnderSky) {
   EXPECT_GT(sky.b, 0.8f) << sky.ToHex();
 }
 
+// The scene of the issue: a red box on a grey floor, and on top a UI panel with dark text.
+TEST_F(RenderTest, SceneWithUiImageAndTextOnTop) {
+  REQUIRE_WINDOW();
+  Build(*window);
+  GameObject& floor = CreatePrimitive(world, PrimitiveType::Box, "Floor", Color::FromHex("#808080"));
+  floor.transform().SetLocalScale({20, 0.2f, 20});
+  floor.transform().SetPosition({0, -0.1f, 0});
+  CreatePrimitive(world, PrimitiveType::Box, "Box", Color::FromHex("#E02020"))
+      .transform()
+      .SetPosition({0, 0.5f, 0});
+
+  Canvas& canvas = CreateCanvas(world, "Canvas");  // 1080 x 1920 reference: half size on 540 x 960
+  Image& panel = CreateImage(canvas.transform(), "Panel", {900, 240}, Color::FromHex("#F4F4F4"));
+  panel.rectTransform().SetAnchoredPosition({0, 700});
+  Text& label = CreateText(panel.transform(), "Label", "HELLO", {800, 200}, 140);
+  label.SetTint(Color::FromHex("#202020"));
+  label.outline = false;
+  Image& bar = CreateImage(canvas.transform(), "Bar", {800, 60}, Colors::blue);
+  bar.rectTransform().SetAnchoredPosition({0, -700});
+  bar.type = ImageType::Filled;
+  bar.fillMethod = FillMethod::Horizontal;
+  bar.SetFillAmount(0.5f);
+  world.Frame();
+
+  RgbaImage img = renderer->Capture();
+  img.SavePng(std::string(VORNING_BINARY_DIR) + "/render-ui.png");
+  ASSERT_EQ(img.width, 540);
+  ASSERT_EQ(img.height, 960);
+  // The box still shows between the panels.
+  Color box = PixelAt(img, camera->WorldToScreenPoint({0, 0.5f, -0.5f}));
+  EXPECT_GT(box.r, 0.5f) << box.ToHex();
+  EXPECT_LT(box.g, 0.25f) << box.ToHex();
+
+  // The panel (screen pixels: centre x 270, y 480 + 350 from the bottom) holds dark glyph pixels on
+  // its light ground.
+  int dark = 0, light = 0;
+  for (int y = 960 - 830 - 45; y <= 960 - 830 + 45; ++y) {
+    for (int x = 270 - 180; x <= 270 + 180; ++x) {
+      Color c = img.At(x, y);
+      float lum = (c.r + c.g + c.b) / 3.0f;
+      dark += lum < 0.3f;
+      light += lum > 0.85f;
+    }
+  }
+  EXPECT_GT(dark, 300) << "the text is drawn";
+  EXPECT_GT(light, 3000) << "on the light panel";
+  Color corner = img.At(270 - 215, 960 - 830 - 50);
+  EXPECT_GT(corner.r, 0.85f) << "panel corner: " << corner.ToHex();
+
+  // The filled bar covers its left half only: blue at a quarter, the scene at three quarters.
+  Color left = img.At(270 - 100, 960 - 130);
+  Color right = img.At(270 + 100, 960 - 130);
+  EXPECT_GT(left.b, 0.8f) << left.ToHex();
+  EXPECT_LT(left.r, 0.2f) << left.ToHex();
+  EXPECT_FALSE(right.b > 0.8f && right.r < 0.2f) << "the empty half shows what is behind: " << right.ToHex();
+}
+
+// An image drawn everywhere except inside the mask above it: the masked material with its
+// stencil comparison turned to "not equal".
+struct CutOutImage : Image {
+  std::shared_ptr<Material> GetModifiedMaterial(std::shared_ptr<Material> base) override {
+    auto m = Image::GetModifiedMaterial(std::move(base))->Clone();
+    m->SetInt("_StencilComp", static_cast<int>(CompareFunction::NotEqual));
+    return m;
+  }
+};
+
+// A mask clips its children to its own rect through the stencil; a cut-out material (stencil
+// comparison "not equal") draws everywhere except inside the mask.
+TEST_F(RenderTest, MaskClipsChildrenAndCutOutShowsTheHole) {
+  REQUIRE_WINDOW();
+  Build(*window);
+  camera->SetClearFlags(CameraClear::SolidColor);
+  camera->SetBackgroundColor(Colors::black);
+  Canvas& canvas = CreateCanvas(world, "Canvas");
+  Image& window1 = CreateImage(canvas.transform(), "Window", {400, 400}, Colors::white);
+  window1.rectTransform().SetAnchoredPosition({0, 400});
+  Mask& mask = window1.gameObject().AddComponent<Mask>();
+  mask.showMaskGraphic = false;
+  Image& inside = CreateImage(window1.transform(), "Inside", {1000, 300}, Colors::green);
+  GameObject& strip = CreateUiObject(window1.transform(), "Cutout", {1000, 100});
+  strip.GetComponent<RectTransform>()->SetAnchoredPosition({0, -200});  // across the mask's lower edge
+  strip.AddComponent<CutOutImage>().SetTint(Colors::red);
+  (void)inside;
+  world.Frame();
+
+  RgbaImage img = renderer->Capture();
+  img.SavePng(std::string(VORNING_BINARY_DIR) + "/render-mask.png");
+  // Mask: 400 x 400 canvas units = 200 x 200 pixels around (270, 960 - 680).
+  const int cy = 960 - 680;
+  Color in = img.At(270, cy);
+  Color besideMask = img.At(270 + 180, cy);
+  EXPECT_GT(in.g, 0.8f) << "green inside the mask: " << in.ToHex();
+  EXPECT_LT(besideMask.g, 0.1f) << "clipped outside it: " << besideMask.ToHex();
+  EXPECT_LT(img.At(270, cy - 50).r, 0.5f) << "the mask's own graphic is hidden";
+  // The cut-out strip spans 75 to 125 pixels below the mask's centre; the mask ends at 100.
+  Color outside = img.At(270, cy + 115);
+  Color hole = img.At(270, cy + 90);
+  EXPECT_GT(outside.r, 0.8f) << "the cut-out draws outside the mask: " << outside.ToHex();
+  EXPECT_LT(hole.r, 0.2f) << "and leaves a hole inside it: " << hole.ToHex();
+}
+
 TEST_F(RenderTest, ScreenshotFileHasTheWindowSize) {
   REQUIRE_WINDOW();
   Build(*window);
@@ -104,7 +207,7 @@ TEST_F(RenderTest, ScreenshotFileHasTheWindowSize) {
   renderer->RequestScreenshot(path);
   world.Frame();
   std::string error;
-  Image back = Image::LoadPng(path, &error);
+  RgbaImage back = RgbaImage::LoadPng(path, &error);
   ASSERT_FALSE(back.empty()) << error;
   EXPECT_EQ(back.width, 540);
   EXPECT_EQ(back.height, 960);

@@ -1,4 +1,4 @@
-#include "render/Image.h"
+#include "render/RgbaImage.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,13 +22,13 @@
 
 namespace engine {
 
-Color Image::At(int x, int y) const {
+Color RgbaImage::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Colors::clear;
   const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-bool Image::SavePng(const std::string& path, std::string* error) const {
+bool RgbaImage::SavePng(const std::string& path, std::string* error) const {
   if (empty()) {
     if (error) *error = "there is no image to write";
     return false;
@@ -42,8 +42,8 @@ bool Image::SavePng(const std::string& path, std::string* error) const {
   return true;
 }
 
-Image Image::LoadPng(const std::string& path, std::string* error) {
-  Image img;
+RgbaImage RgbaImage::LoadPng(const std::string& path, std::string* error) {
+  RgbaImage img;
   int channels = 0;
   stbi_set_flip_vertically_on_load(0);
   unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-struct Image {
+struct RgbaImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
@@ -20,7 +20,7 @@ struct Image {
   // Writes a PNG. False, with `error` saying why, when the file cannot be written.
   bool SavePng(const std::string& path, std::string* error = nullptr) const;
   // Reads a PNG (tests compare screenshots with this).
-  static Image LoadPng(const std::string& path, std::string* error = nullptr);
+  static RgbaImage LoadPng(const std::string& path, std::string* error = nullptr);
 };
 
 }  // namespace engine

@@ -1,0 +1,113 @@
+// The windowed run mode: an SDL window with the renderer attached, the real clock, window input
+// for the UI, --screenshot FILE --at SECONDS, and the script's `screenshot FILE` command.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/Hooks.h"
+#include "app/Runner.h"
+#include "audio/AudioSystem.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+#include "services/Application.h"
+#include "ui/EventSystem.h"
+#include "ui/SdlInput.h"
+
+namespace app {
+
+namespace {
+
+// The window opened by `available` and used by `loop`.
+std::unique_ptr<engine::Window>& OpenWindow() {
+  static std::unique_ptr<engine::Window> window;
+  return window;
+}
+
+bool Available(const RunOptions& options, std::string* why) {
+  engine::WindowSettings settings;
+  settings.width = options.windowWidth;
+  settings.height = options.windowHeight;
+  OpenWindow() = engine::Window::Open(settings, why);
+  if (!OpenWindow()) return false;
+  engine::AudioSystem::PreferSdlDevice(true);  // the world's sound then goes to the sound card
+  return true;
+}
+
+// Without vertical sync (a virtual display) and without a target frame rate, frames are paced to
+// the display's rate so the loop does not spin.
+int DisplayRate() {
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
+int Loop(Runner& runner) {
+  std::unique_ptr<engine::Window> window = std::move(OpenWindow());
+  if (!window) return 1;
+  engine::World& world = runner.world();
+  world.SetClock(std::make_unique<engine::RealClock>());
+  engine::Renderer& renderer = world.System<engine::Renderer>();
+  try {
+    renderer.Attach(*window);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vorning: the renderer cannot start on this OpenGL: %s\n", e.what());
+    return 1;
+  }
+  engine::Log::Info("Window " + std::to_string(window->drawableWidth()) + " x " +
+                    std::to_string(window->drawableHeight()) + ", " + window->description() + ".");
+  engine::EventSystem& events = engine::EventSystem::Of(world);
+  engine::Window* w = window.get();
+  window->SetEventHook(
+      [&events, w](const SDL_Event& e) { return engine::FeedSdlEvent(events, e, w->windowSize()); });
+  window->SetPauseHandler([](bool paused) { engine::Application::SetPaused(paused); });
+
+  const RunOptions& options = runner.options();
+  bool shotAsked = false;
+  const auto slot = std::chrono::duration<double>(1.0 / DisplayRate());
+  auto next = std::chrono::steady_clock::now();
+  for (;;) {
+    window->PollEvents(world);
+    if (window->quitRequested()) break;
+    if (options.screenshot && !shotAsked && world.time().unscaledTime + 1e-9 >= options.screenshotAt) {
+      renderer.RequestScreenshot(*options.screenshot);  // written by the frame that follows
+      shotAsked = true;
+    }
+    if (!runner.Step()) break;
+    if (shotAsked) break;
+    if (world.time().targetFrameRate <= 0) {
+      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(slot);
+      auto now = std::chrono::steady_clock::now();
+      if (next > now) {
+        std::this_thread::sleep_until(next);
+      } else {
+        next = now;  // late (vertical sync or a slow frame): no catching up
+      }
+    }
+  }
+  renderer.Detach();
+  return 0;
+}
+
+}  // namespace
+
+void RegisterWindowedFrontEnd() { SetWindowedFrontEnd({Available, Loop}); }
+
+void RegisterRenderScriptHandlers(ScriptHost& script) {
+  script.SetHandler("screenshot", [](const ScriptCommand& c) {
+    engine::World* world = engine::World::CurrentOrNull();
+    engine::Renderer* renderer = world ? world->FindSystem<engine::Renderer>() : nullptr;
+    if (!renderer || !renderer->attached()) {
+      engine::Log::Warning("screenshot " + c.argument + ": no window in this run, nothing written.");
+      return;
+    }
+    renderer->RequestScreenshot(c.argument);
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,115 @@
+// The windowed run mode of the executable: a script's `screenshot FILE` and --screenshot FILE --at S
+// write what the window shows, --window sets its size, and the run ends cleanly.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "render/RgbaImage.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::RgbaImage;
+
+struct WindowedRun : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      GTEST_SKIP() << "no display to open a window on (run under xvfb-run, or install xvfb)";
+    }
+    dir = fs::path(::testing::TempDir()) / ("vorning_window_" + std::to_string(getpid())) /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+  std::string err;  // standard error of the last run
+
+  // Runs the executable with `args` and the inherited environment; returns its exit code.
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), VORNING_EXE);
+    args.push_back("--prefs");
+    args.push_back((dir / "prefs.db").string());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path errFile = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, VORNING_EXE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(errFile);
+    err.assign(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static int Count(const RgbaImage& img, const Color& want, float tolerance) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        Color c = img.At(x, y);
+        n += std::abs(c.r - want.r) < tolerance && std::abs(c.g - want.g) < tolerance &&
+             std::abs(c.b - want.b) < tolerance;
+      }
+    }
+    return n;
+  }
+};
+
+TEST_F(WindowedRun, ScriptScreenshotShowsTheDemoTrackRacersAndHud) {
+  const fs::path shot = dir / "demo.png";
+  const fs::path script = dir / "script.txt";
+  std::ofstream(script) << "at 1.5 screenshot " << shot.string() << "\nat 2 quit\n";
+  ASSERT_EQ(Run({"--script", script.string()}), 0);
+  std::string error;
+  RgbaImage img = RgbaImage::LoadPng(shot.string(), &error);
+  ASSERT_FALSE(img.empty()) << error;
+  EXPECT_EQ(img.width, 540);
+  EXPECT_EQ(img.height, 960);
+  Color sky = img.At(20, 10);
+  EXPECT_GT(sky.b, sky.r + 0.2f) << "sky blue at the top: " << sky.ToHex();
+  // The player's orange racer (lit, so a little darker than the palette) and the chosen button.
+  EXPECT_GT(Count(img, Color::FromHex("#FFB020"), 0.12f) + Count(img, Color::FromHex("#C88A19"), 0.12f),
+            2000);
+  // The white title and button labels of the HUD.
+  EXPECT_GT(Count(img, Color::FromHex("#FFFFFF"), 0.03f), 1500);
+}
+
+TEST_F(WindowedRun, ScreenshotFlagWritesTheWindowAtTheGivenTimeAndEndsTheRun) {
+  const fs::path shot = dir / "small.png";
+  ASSERT_EQ(Run({"--window", "360x640", "--screenshot", shot.string(), "--at", "0.5", "--scene", "Showcase"}),
+            0);
+  std::string error;
+  RgbaImage img = RgbaImage::LoadPng(shot.string(), &error);
+  ASSERT_FALSE(img.empty()) << error;
+  EXPECT_EQ(img.width, 360);
+  EXPECT_EQ(img.height, 640);
+}
+
+TEST_F(WindowedRun, UnwritableScreenshotIsReportedAndTheRunStillEnds) {
+  EXPECT_EQ(Run({"--screenshot", "/nonexistent-dir/shot.png", "--at", "0.2", "--scene", "Showcase"}), 0);
+  EXPECT_FALSE(fs::exists("/nonexistent-dir/shot.png"));
+  EXPECT_NE(err.find("Screenshot not written"), std::string::npos) << err;
+  EXPECT_NE(err.find("/nonexistent-dir/shot.png"), std::string::npos) << err;
+}
+
+}  // namespace
