@@ -108,16 +108,14 @@ void main() {
 )";
 
 // The sky: a grid over the whole screen at the far end of the depth range. Each grid point works
-// out its colour from the direction it looks along; pixels only blend the corners' colours.
+// out how high it looks (the height of its view direction); pixels blend the two colours by it.
 constexpr int kSkyColumns = 4;
-constexpr int kSkyRows = 24;
+constexpr int kSkyRows = 32;
 const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
 uniform ivec2 uGrid;
-out vec3 vColor;
+out float vHeight;
 void main() {
   // Two triangles per cell, six vertices, cells row by row.
   int cell = gl_VertexID / 6;
@@ -127,19 +125,23 @@ void main() {
   ivec2 offsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
   vec2 p = vec2(cx + offsets[corner].x, cy + offsets[corner].y) / vec2(uGrid) * 2.0 - 1.0;
   vec4 farP = uInverseViewProjection * vec4(p, 1.0, 1.0);
-  vec3 dir = normalize(farP.xyz / farP.w - uCameraPosition);
-  float t = clamp(dir.y, 0.0, 1.0);
-  // Eases out of the horizon colour quickly, then slowly into the top colour.
-  float f = 1.0 - (1.0 - t) * (1.0 - t);
-  vColor = mix(uHorizon, uTop, f);
+  vHeight = normalize(farP.xyz / farP.w - uCameraPosition).y;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec3 vColor;
+in float vHeight;
 out vec4 oColor;
-void main() { oColor = vec4(vColor, 1.0); }
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+void main() {
+  // Eases out of the horizon colour quickly, then slowly into the top colour.
+  float t = 1.0 - clamp(vHeight, 0.0, 1.0);
+  // A little noise below one step of the 8-bit colour hides the bands of a slow gradient.
+  float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  oColor = vec4(mix(uHorizon, uTop, 1.0 - t * t) + (noise - 0.5) / 255.0, 1.0);
+}
 )";
 
 // The UI: screen pixels (or world units for a canvas in the world) to clip space; the texture

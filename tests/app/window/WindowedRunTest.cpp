@@ -75,11 +75,11 @@ struct WindowedRun : ::testing::Test {
   }
 };
 
-TEST_F(WindowedRun, ScriptScreenshotShowsTheDemoTrackRacersAndHud) {
+TEST_F(WindowedRun, ScriptScreenshotShowsTheShowcaseTrackRacersAndHud) {
   const fs::path shot = dir / "demo.png";
   const fs::path script = dir / "script.txt";
   std::ofstream(script) << "at 1.5 screenshot " << shot.string() << "\nat 2 quit\n";
-  ASSERT_EQ(Run({"--script", script.string()}), 0);
+  ASSERT_EQ(Run({"--script", script.string(), "--scene", "Showcase"}), 0);
   std::string error;
   RgbaImage img = RgbaImage::LoadPng(shot.string(), &error);
   ASSERT_FALSE(img.empty()) << error;
@@ -103,6 +103,18 @@ TEST_F(WindowedRun, ScreenshotFlagWritesTheWindowAtTheGivenTimeAndEndsTheRun) {
   ASSERT_FALSE(img.empty()) << error;
   EXPECT_EQ(img.width, 360);
   EXPECT_EQ(img.height, 640);
+}
+
+TEST_F(WindowedRun, TheGameStartsInTheWindowByDefault) {
+  const fs::path shot = dir / "boot.png";
+  ASSERT_EQ(Run({"--screenshot", shot.string(), "--at", "2"}), 0);
+  std::string error;
+  RgbaImage img = RgbaImage::LoadPng(shot.string(), &error);
+  ASSERT_FALSE(img.empty()) << error;
+  EXPECT_EQ(img.width, 540);
+  EXPECT_EQ(img.height, 960);
+  EXPECT_NE(err.find("first scene 'Boot'"), std::string::npos) << err;
+  EXPECT_EQ(err.find("running headless"), std::string::npos) << err;
 }
 
 TEST_F(WindowedRun, UnwritableScreenshotIsReportedAndTheRunStillEnds) {
