@@ -132,6 +132,7 @@ Window* g_Window = nullptr;
 
 void BM_RenderFrame(benchmark::State& state) {
   Scene scene(*g_Window);
+  for (int i = 0; i < 30; ++i) scene.world.Frame();  // shaders built, meshes and textures uploaded
   for (auto _ : state) scene.world.Frame();
   state.counters["draw_calls"] = scene.renderer->lastFrame().drawCalls;
   state.counters["culled"] = scene.renderer->lastFrame().culled;
