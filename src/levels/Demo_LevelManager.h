@@ -1,15 +1,54 @@
 #pragma once
-// The game scene's level manager (one per scene). It completes the level the player is playing:
-// NextLevel completes it once per manager and ignores later calls.
+// The game scene's level manager (one per scene). When the scene is created it picks the level to
+// play (the one picked on the level-selection screen, else the furthest level reached), marks it
+// unlocked, tells the level object its index, announces the title "LEVEL n", plays the level's
+// music and activates that level object alone. NextLevel completes the level once per manager:
+// it advances the stored progress when the furthest level was played (wrapping to the first after
+// the last) and raises the level-complete channel.
+//
+// Progress is kept in the preferences store: "Demo_Levels" (the furthest level reached, 0-based,
+// 0 when absent), "tempLevel" (the picked level, -1 for none; through LevelSelection) and "Level"
+// + index (1 when unlocked).
+//
+// Levels whose number changed between versions: a stored progress past the last level object plays
+// the last level (a negative one the first), and finishing it wraps to the first as usual; a picked
+// level that does not exist is dropped (the key goes back to -1) and the furthest level is played.
+// Both are logged as warnings. With no level objects at all nothing is played (an error is logged).
 
+#include <string_view>
+#include <vector>
+
+#include "audio/AudioClip.h"
+#include "audio/AudioSource.h"
 #include "core/BehaviourSingleton.h"
+#include "core/EventChannels.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
 
 class Demo_LevelManager : public Vorning::BehaviourSingleton<Demo_LevelManager> {
  public:
-  // Completes the current level, once per manager. Called when the player's shape reaches the
-  // finish.
-  void NextLevel();
+  static constexpr std::string_view kProgressKey = "Demo_Levels";
 
+  // Designer data. Entry i is level i (shown as level i + 1); each carries the Level component.
+  std::vector<engine::Ref<engine::GameObject>> levels;
+  engine::Ref<Vorning::StringEventChannelSO> m_CurrentLevelTxtEvent;
+  engine::Ref<Vorning::VoidEventChannelSO> m_OnLevelComplete;
+  // Level i plays clip i modulo the number of clips.
+  std::vector<engine::AudioClipPtr> m_BgClips;
+
+  // The audio source on the manager's own object, fetched when created.
+  engine::Ref<engine::AudioSource> m_AudioSource;
+  // The level being played.
+  int currLevel = 0;
   // True until the level has been completed.
   bool canGoNextLevel = true;
+
+  void Awake() override;
+  // Completes the current level, once per manager; later calls do nothing. Called when the
+  // player's shape reaches the finish.
+  void NextLevel();
+
+  // The furthest level reached as it is played with `count` level objects: the stored value,
+  // brought inside [0, count - 1].
+  static int Reached(int count);
 };
