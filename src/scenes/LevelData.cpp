@@ -27,7 +27,7 @@ constexpr std::array<std::pair<Terrain, std::string_view>, 9> kTerrains{{
     {Terrain::Gap, "Gap"},
 }};
 
-constexpr std::array<std::pair<PropType, std::string_view>, 9> kProps{{
+constexpr std::array<std::pair<PropType, std::string_view>, 10> kProps{{
     {PropType::Balloon, "Balloon"},
     {PropType::Obstacle, "Obstacle"},
     {PropType::Bucket, "Bucket"},
@@ -35,6 +35,7 @@ constexpr std::array<std::pair<PropType, std::string_view>, 9> kProps{{
     {PropType::LevelCrossing, "LevelCrossing"},
     {PropType::BoatStopper, "BoatStopper"},
     {PropType::WaterBall, "WaterBall"},
+    {PropType::LaserGate, "LaserGate"},
     {PropType::Crowd, "Crowd"},
     {PropType::Decoration, "Decoration"},
 }};
@@ -117,6 +118,10 @@ PropData ReadProp(const json& value, const std::string& source, const std::strin
     case PropType::TrainBlocker:
     case PropType::LevelCrossing:
       place(IsGround(t), "flat or sloping ground: Untagged, Sand, Ice or BoatPusher");
+      break;
+    case PropType::LaserGate:
+      place(IsGround(t) || t == Terrain::Bridge || t == Terrain::Cliff || t == Terrain::StairSlope,
+            "ground under it");
       break;
     case PropType::BoatStopper:
     case PropType::WaterBall:
@@ -217,6 +222,14 @@ void CheckCrossable(const LevelData& level) {
       FailAt(level.source, path + ".terrain",
              "vehicles stop at " + Quoted(TerrainName(s.terrain)) +
                  " and nothing offered climbs it: offer \"Human\" or \"AirPlane\"");
+    }
+    if (s.terrain == Terrain::BoatPusher && level.Offers(Shapes::Boat)) {
+      // The boat stops on anything but water, while the computer racers take the boat on this
+      // ground: they would sit on it for good.
+      FailAt(
+          level.source, path + ".terrain",
+          "a boat stops on \"BoatPusher\" ground and its racer never leaves it: a level that offers \"Boat\" "
+          "cannot have it");
     }
     for (std::size_t j = 0; j < s.props.size(); ++j) {
       const PropData& p = s.props[j];

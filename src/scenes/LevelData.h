@@ -29,6 +29,7 @@ enum class PropType {
   LevelCrossing,  // rails, barrier posts and lights across the track; whistles when the player passes
   BoatStopper,    // a gate across the water ("BoatStopper") where boats must stop: the water ends
   WaterBall,      // a floating ball racers push along the water
+  LaserGate,      // a laser beam across the track that racers cut as they pass (only seen)
   Crowd,          // spectators beside the track
   Decoration,     // trees, rocks, tufts, windmills, flags
 };

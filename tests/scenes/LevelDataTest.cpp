@@ -169,7 +169,8 @@ const BadFile kBadLevels[] = {
      "track[3].props[1].x[1]: expected a number from -5 to 5, got 6"},
     {"an unknown prop", Replace(kGood, R"("type": "Obstacle")", R"("type": "Cone")"),
      "track[3].props[0].type: expected one of \"Balloon\", \"Obstacle\", \"Bucket\", \"TrainBlocker\", "
-     "\"LevelCrossing\", \"BoatStopper\", \"WaterBall\", \"Crowd\", \"Decoration\", got \"Cone\""},
+     "\"LevelCrossing\", \"BoatStopper\", \"WaterBall\", \"LaserGate\", \"Crowd\", \"Decoration\", got "
+     "\"Cone\""},
     {"a field of another prop", Replace(kGood, R"("side": "left")", R"("side": "left", "kind": "Tree")"),
      "track[0].props[0].kind: not a field of a \"Crowd\" prop (its fields: at, count, side, spacing, type)"},
     {"a boat stopper on dry land",
@@ -183,6 +184,11 @@ const BadFile kBadLevels[] = {
     {"a train without the balloon",
      Replace(kGood, R"({"type": "Obstacle", "at": 5})", R"({"type": "TrainBlocker", "at": 5})"),
      "track[3].props[0].type: only the hot-air balloon gets over a train: offer \"AirPlane\""},
+    {"a jetty in a boat level",
+     R"({"name": "x", "shapes": ["Human", "Boat"], "music": "music1", "track": [{"terrain": "BoatPusher", "length": 9}]})",
+     "track[0].terrain: a boat stops on \"BoatPusher\" ground and its racer never leaves it: a level that "
+     "offers "
+     "\"Boat\" cannot have it"},
     {"stairs nobody offered can climb",
      R"({"name": "x", "shapes": ["Car"], "music": "music1", "track": [)" + kStairs + "]}",
      "track[0].terrain: vehicles stop at \"StairSlope\" and nothing offered climbs it: offer \"Human\" or "
