@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "animation/Animator.h"
 #include "animation/AnimatorController.h"
 #include "engine/Log.h"
 #include "graphics/MeshRenderer.h"
@@ -109,11 +108,6 @@ class LevelBuilder {
         return m_Palette.textured(
             "Ice", Textures::Stripes(64, 3, 0.15f, m_Palette.color("Ice"), m_Palette.color("IceSheen")),
             {1.0f, length / 6.0f});
-      case Terrain::Water:
-        return m_Palette.textured(
-            "Water",
-            Textures::Stripes(64, 4, 0.25f, m_Palette.color("Water"), m_Palette.color("WaterStripe")),
-            {1.0f, length / 5.0f});
       case Terrain::StairSlope: return m_Palette.material("StairSlope");
       case Terrain::Cliff: return m_Palette.material("Cliff");
       case Terrain::Bridge: return m_Palette.material("Bridge");
