@@ -92,6 +92,7 @@ class Component : public Object {
   friend class GameObject;
   GameObject* m_GameObject = nullptr;
   std::uint64_t m_Order = 0;
+  std::size_t m_Index = 0;  // place in the world's component list
   bool m_Enabled = true;
   bool m_Awoken = false;
   bool m_Live = false;  // OnEnable delivered and not yet undone

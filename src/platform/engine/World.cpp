@@ -145,6 +145,7 @@ void World::EnsureStarted(Component& c) {
 
 void World::RunPendingStarts() {
   for (std::size_t i = 0; i < m_Components.size(); ++i) {
+    if (!m_LiveFlags[i]) continue;  // not live: nothing to start (and no need to look at it)
     Component* c = m_Components[i];
     if (c && c->m_Live && !c->m_Started && !c->m_PendingDestroy) EnsureStarted(*c);
   }
@@ -167,6 +168,7 @@ void World::RunPhysicsTicks() {
 void World::TickAll(void (Component::*tick)()) {
   const std::size_t n = m_Components.size();  // components added during the pass wait a pass
   for (std::size_t i = 0; i < n; ++i) {
+    if (!m_LiveFlags[i]) continue;  // most components of a big scene are not live
     Component* c = m_Components[i];
     if (!c || !c->m_Live || c->m_PendingDestroy) continue;
     if (!c->m_Started) EnsureStarted(*c);
@@ -376,7 +378,9 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 
 void World::OnComponentAttached(Component& c) {
   c.m_Order = m_NextOrder++;
+  c.m_Index = m_Components.size();
   m_Components.push_back(&c);
+  m_LiveFlags.push_back(0);
   GameObject& go = c.gameObject();
   if (go.m_Live && !go.m_Building) {
     c.m_Awoken = true;
@@ -385,16 +389,21 @@ void World::OnComponentAttached(Component& c) {
   }
 }
 
+void World::SetLive(Component& c, bool live) {
+  c.m_Live = live;
+  if (c.m_Index < m_Components.size() && m_Components[c.m_Index] == &c) m_LiveFlags[c.m_Index] = live ? 1 : 0;
+}
+
 void World::GoLive(Component& c) {
   if (c.m_Live) return;
-  c.m_Live = true;
+  SetLive(c, true);
   c.OnBecameLive();
   c.OnEnable();
 }
 
 void World::StopLive(Component& c) {
   if (!c.m_Live) return;
-  c.m_Live = false;
+  SetLive(c, false);
   c.OnDisable();
   c.OnStoppedLive();
 }
@@ -404,7 +413,7 @@ void World::StopLive(GameObject& go) {
   for (std::size_t i = 0; i < go.m_Components.size(); ++i) {
     Component& c = *go.m_Components[i];
     if (!c.m_Live) continue;
-    c.m_Live = false;
+    SetLive(c, false);
     c.OnDisable();
     stopped.push_back(&c);
   }
@@ -477,7 +486,7 @@ void World::RefreshActivation(std::span<GameObject* const> roots) {
         if (!go->m_Live) break;
       }
       if (c.m_Enabled && !c.m_Live && !c.m_PendingDestroy) {
-        c.m_Live = true;
+        SetLive(c, true);
         if (i >= count || !prepared[i]) c.OnBecameLive();
         c.OnEnable();
       }
@@ -612,6 +621,9 @@ void World::FlushDestroyed() {
 }
 
 void World::RemoveDestroyed() {
+  // Nothing marked, nothing removed: only this pass sets m_Removed, and it drops what it removed
+  // before it returns, so the scans below would find nothing (most frames destroy nothing).
+  if (!m_HasPendingDestroy) return;
   // OnDisable and OnDestroy may destroy more; loop until nothing is pending.
   int guard = 0;
   while (m_HasPendingDestroy && guard++ < 64) {
@@ -647,7 +659,20 @@ void World::RemoveDestroyed() {
       any = true;
     }
   }
-  if (any) std::erase(m_Components, nullptr);
+  if (any) {
+    // Compact the list and its live flags together; every component learns its new place.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_Components.size(); ++i) {
+      Component* c = m_Components[i];
+      if (!c) continue;
+      c->m_Index = kept;
+      m_Components[kept] = c;
+      m_LiveFlags[kept] = m_LiveFlags[i];
+      ++kept;
+    }
+    m_Components.resize(kept);
+    m_LiveFlags.resize(kept);
+  }
   for (auto& go : m_Objects) {
     if (go->m_Removed) continue;
     auto& comps = go->m_Components;

@@ -3,6 +3,7 @@
 // other platform modules, and the frame loop. One world is current at a time (the latest one
 // created that is still alive); game code reaches it through World::Current().
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -201,6 +202,8 @@ class World {
   void RefreshActivation(GameObject& root);
   void RefreshActivation(std::span<GameObject* const> roots);
   void SetComponentEnabled(Component& c, bool enabled);
+  // Sets c.m_Live and its flag in m_LiveFlags.
+  void SetLive(Component& c, bool live);
   void GoLive(Component& c);
   void StopLive(Component& c);
   // An object leaving the hierarchy: every component's OnDisable, then the platform components
@@ -215,6 +218,7 @@ class World {
   TimeState m_Time;
   std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order
   std::vector<Component*> m_Components;                // creation order
+  std::vector<std::uint8_t> m_LiveFlags;               // m_Live of m_Components[i], read without touching it
   std::vector<GameObject*> m_Building;                 // created inside a construction scope
   std::vector<std::unique_ptr<Subsystem>> m_Systems;
   std::vector<std::unique_ptr<RoutineEntry>> m_Routines;

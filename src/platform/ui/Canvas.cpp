@@ -45,7 +45,19 @@ void Canvas::Awake() {
   world().System<EventSystem>();
 }
 
-void Canvas::OnEnable() { Layout(); }
+Canvas::Canvas() {
+  static std::uint64_t made = 0;
+  m_Sequence = ++made;
+}
+
+void Canvas::OnEnable() {
+  EventSystem::Of(world()).AddCanvas(*this);
+  Layout();
+}
+
+void Canvas::OnDisable() {
+  if (auto* events = world().FindSystem<EventSystem>()) events->RemoveCanvas(*this);
+}
 
 void Canvas::Layout() {
   RectTransform& rt = rectTransform();

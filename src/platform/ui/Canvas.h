@@ -8,6 +8,8 @@
 // Several screen-space canvases draw in order of sortingOrder, then of creation; the later one is
 // on top and gets the pointer first.
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 
@@ -43,11 +45,18 @@ class Canvas : public Component {
   // Layout() only when the screen size changed since the last one.
   void EnsureLayout();
 
+  Canvas();
+  // The order canvases were made in (breaks ties of sortingOrder).
+  std::uint64_t creationSequence() const { return m_Sequence; }
+
+  // A live canvas is known to its world's event system (which lays it out and routes input).
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   Vector2 m_LaidOutFor{-1.0f, -1.0f};
+  std::uint64_t m_Sequence = 0;
 };
 
 // The current screen size in pixels.

@@ -20,15 +20,28 @@ EventSystem::EventSystem(World& world) : m_World(world) {}
 
 EventSystem& EventSystem::Current() { return World::Current().System<EventSystem>(); }
 
+void EventSystem::AddCanvas(Canvas& canvas) {
+  for (const Ref<Canvas>& c : m_Canvases) {
+    if (c.Get() == &canvas) return;
+  }
+  m_Canvases.emplace_back(&canvas);
+}
+
+void EventSystem::RemoveCanvas(Canvas& canvas) {
+  std::erase_if(m_Canvases, [&](const Ref<Canvas>& c) { return c.Get() == &canvas || !c; });
+}
+
 std::vector<Canvas*> EventSystem::RootCanvases() const {
   std::vector<Canvas*> out;
-  for (Canvas* c : m_World.FindObjectsOfType<Canvas>()) {
-    if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+  for (const Ref<Canvas>& r : m_Canvases) {
+    Canvas* c = r.Get();
+    if (c && !c->IsPendingDestroy() && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   }
   // World-space canvases first (drawn with the scene); then by sorting order, creation breaking ties.
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
     if (a->isScreenSpace() != b->isScreenSpace()) return !a->isScreenSpace();
-    return a->sortingOrder < b->sortingOrder;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->creationSequence() < b->creationSequence();
   });
   return out;
 }
@@ -52,7 +65,9 @@ void EventSystem::Input() {
   }
 }
 
-void EventSystem::AfterRemoval() {}
+void EventSystem::AfterRemoval() {
+  std::erase_if(m_Canvases, [](const Ref<Canvas>& c) { return !c; });
+}
 
 void EventSystem::Enqueue(InputEvent e) { m_Queue.push_back(std::move(e)); }
 
@@ -292,11 +307,12 @@ bool OneCharacter(const std::string& utf8) {
 }  // namespace
 
 void EventSystem::TypeText(const std::string& utf8) {
-  GameObject* go = m_Selected.Get();
-  if (!go || !go->activeInHierarchy()) {
-    if (OneCharacter(utf8)) GameKey(utf8);
+  if (!wantsTextInput() && OneCharacter(utf8)) {
+    GameKey(utf8);
     return;
   }
+  GameObject* go = m_Selected.Get();
+  if (!go || !go->activeInHierarchy()) return;
   ExecuteOn<ITextInputHandler>(go, [&](ITextInputHandler& h) { h.OnTextInput(utf8); });
 }
 

@@ -15,7 +15,7 @@
 //
 // Game keys: a key that no input field takes (none is being edited) goes to the game's key
 // listeners instead, named by its character ("1"): the window sends letter and digit keys, and a
-// one-character TypeText with nothing selected (a script's `key 1`) counts as one. Traced as
+// one-character TypeText while no field is being edited (a script's `key 1`) counts as one. Traced as
 // {"kind": "ui", "event": "key", "key": ...}.
 
 #include <deque>
@@ -66,6 +66,10 @@ class EventSystem : public Subsystem {
   void Input() override;
   void AfterRemoval() override;
 
+  // Canvases tell the event system when they go live and when they stop (Canvas does this).
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(Canvas& canvas);
+
   // Live screen-space root canvases, bottom first.
   std::vector<Canvas*> ScreenCanvases() const;
   // All live root canvases (screen-space ones and world-space ones), bottom first.
@@ -110,6 +114,7 @@ class EventSystem : public Subsystem {
   void UpdateHover(GameObject* target);
 
   World& m_World;
+  std::vector<Ref<Canvas>> m_Canvases;  // live canvases, in the order they went live
   std::deque<InputEvent> m_Queue;
   PointerEventData m_Pointer;
   Ref<GameObject> m_Hover;

@@ -45,7 +45,10 @@ Rect RectTransform::rect() const {
 Vector3 RectTransform::AnchorReference() const {
   RectTransform* parent = parentRect();
   if (!parent) return Vector3(0.0f);
-  Rect pr = parent->rect();
+  return AnchorReferenceIn(parent->rect());
+}
+
+Vector3 RectTransform::AnchorReferenceIn(const Rect& pr) const {
   Vector2 a = m_AnchorMin + (m_AnchorMax - m_AnchorMin) * m_Pivot;
   return {pr.x + pr.width * a.x, pr.y + pr.height * a.y, 0.0f};
 }
@@ -69,18 +72,47 @@ void RectTransform::Pull() const {
 
 void RectTransform::ApplyLayout() {
   if (auto* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) return;  // placed by the canvas
-  Pull();
-  Vector3 local = AnchorReference() + m_Anchored;
+  RectTransform* parent = parentRect();
+  ApplyLayoutIn(parent ? AnchorReferenceIn(parent->rect()) : Vector3(0.0f));
+}
+
+void RectTransform::ApplyLayoutIn(const Vector3& anchorReference) {
+  EnsureInit();
+  Vector3 local = transform().localPosition();
+  if (local != m_PushedLocal) {  // moved by someone else: a new anchored position (Pull)
+    m_Anchored = local - anchorReference;
+    m_PushedLocal = local;
+  }
+  local = anchorReference + m_Anchored;
   if (local != transform().localPosition()) transform().SetLocalPosition(local);
   m_PushedLocal = transform().localPosition();
 }
 
-void RectTransform::LayoutChildren() {
+void RectTransform::LayoutChildren() { LayoutChildrenIn(rect(), canvas() != nullptr); }
+
+// The children's rects follow from this one's, worked out once per level of the tree (as size()
+// and AnchorReference() would, without walking up to the canvas for every child). Below a canvas
+// no child is a root canvas, so only a tree without one looks for canvases among the children.
+void RectTransform::LayoutChildrenIn(const Rect& own, bool belowCanvas) {
   for (Transform* child : transform().children()) {
-    if (auto* r = child->gameObject().GetComponent<RectTransform>()) {
-      r->ApplyLayout();
-      r->LayoutChildren();
+    auto* r = child->gameObject().GetComponent<RectTransform>();
+    if (!r) continue;
+    bool rootCanvas = false;
+    bool canvasHere = belowCanvas;
+    if (!belowCanvas) {
+      if (auto* c = r->gameObject().GetComponent<Canvas>()) {
+        rootCanvas = c->isRootCanvas();
+        canvasHere = true;
+      }
     }
+    Vector2 s;
+    if (rootCanvas) {
+      s = r->size();  // placed and sized by the canvas itself
+    } else {
+      r->ApplyLayoutIn(r->AnchorReferenceIn(own));
+      s = own.size() * (r->m_AnchorMax - r->m_AnchorMin) + r->m_SizeDelta;
+    }
+    r->LayoutChildrenIn({-r->m_Pivot.x * s.x, -r->m_Pivot.y * s.y, s.x, s.y}, canvasHere);
   }
 }
 

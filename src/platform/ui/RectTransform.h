@@ -90,6 +90,10 @@ class RectTransform : public Component {
   // Takes a move of the Transform made by anyone else as a new anchored position.
   void Pull() const;
   Vector3 AnchorReference() const;
+  // The anchor point in a parent rect given directly.
+  Vector3 AnchorReferenceIn(const Rect& parentRect) const;
+  void ApplyLayoutIn(const Vector3& anchorReference);
+  void LayoutChildrenIn(const Rect& own, bool belowCanvas);
   void Changed(bool childrenToo);
 
   Vector2 m_AnchorMin{0.5f, 0.5f};

@@ -206,7 +206,7 @@ TEST_F(EventSystemTest, TapOnATextLabelReachesItsButton) {
 }
 
 }  // namespace
-TEST_F(EventSystemTest, OneCharacterTypedWithNothingSelectedIsAGameKey) {
+TEST_F(EventSystemTest, OneCharacterTypedWhileNoFieldIsEditedIsAGameKey) {
   std::vector<std::string> a, b;
   const int first = events().AddGameKeyListener([&](const std::string& k) { a.push_back(k); });
   events().AddGameKeyListener([&](const std::string& k) { b.push_back(k); });
@@ -227,11 +227,20 @@ TEST_F(EventSystemTest, OneCharacterTypedWithNothingSelectedIsAGameKey) {
   EXPECT_EQ(a.size(), 3u);
   EXPECT_EQ(b.back(), "2");
 
-  // A selected field takes the character instead.
-  InputField& field = CreateInputField(root(), "Name");
-  events().SetSelectedGameObject(&field.gameObject());
+  // A pressed button stays selected; it takes no text.
+  Button& button = ButtonAt(root(), "B", {0, -400});
+  TapAt({0, -400});
+  ASSERT_EQ(events().selectedGameObject(), &button.gameObject());
   events().TypeText("3");
-  EXPECT_EQ(b.back(), "2");
+  EXPECT_EQ(b.back(), "3");
+
+  // A field being edited takes the character instead.
+  InputField& field = CreateInputField(root(), "Name");
+  TapAt({0, 0});
+  ASSERT_TRUE(field.isFocused());
+  events().TypeText("4");
+  EXPECT_EQ(b.back(), "3");
+  EXPECT_EQ(field.text(), "4");
 }
 
 }  // namespace uitest
