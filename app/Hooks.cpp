@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "scenes/FlowScenes.h"
+#include "scenes/GameScene.h"
 #include "scenes/PlaySession.h"
 
 namespace app {
@@ -12,8 +13,7 @@ void RegisterScenes() {
   RegisterUiDemoScene();
   RegisterShowcaseScene();
   scenes::RegisterFlowScenes();
-  // Last: the stand-in game scene only where no real one was registered above.
-  scenes::RegisterPlaceholderGamePlay();
+  scenes::RegisterGameScene();
 }
 
 // "Boot" holds Init, which goes on to "Splash" and from there to "GamePlay".

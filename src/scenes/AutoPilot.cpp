@@ -49,7 +49,7 @@ void AutoPilot::FixedUpdate() {
   } else if (decision.kind == AiDecision::Kind::RandomOffered) {
     wanted = offered[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(offered.size())))];
   }
-  if (wanted >= 0 && p->SwitchShape(wanted)) ++taps;
+  if (wanted >= 0 && (tap ? tap(wanted) : p->SwitchShape(wanted))) ++taps;
 }
 
 }  // namespace scenes

@@ -7,6 +7,8 @@
 // tank at an obstacle, the zombie truck at a balloon, the runner when a vehicle stalls). For
 // headless play-throughs and tests.
 
+#include <functional>
+
 #include "core/RangedFloat.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -22,6 +24,9 @@ class AutoPilot : public engine::Component {
   engine::Ref<PlayerController> player;
   engine::LayerMask IgnoreMe = 0;
   Vorning::RangedFloat reactionTime{0.3f, 0.8f};
+  // How the pilot asks for the shape it wants; true when the switch began. Left empty it asks the
+  // player's controller (SwitchShape); the game scene's autoplay taps the shape buttons instead.
+  std::function<bool(int shape)> tap;
   // Switches asked for and accepted so far.
   int taps = 0;
 

@@ -4,7 +4,8 @@
 //   "Boot"      the first scene: the object "Init", which loads "Splash" at once;
 //   "Splash"    the title, a loading bar bound to "LoadingProgress", the version text, and the
 //               SplashScreen that loads "GamePlay" in the background;
-//   "GamePlay"  a stand-in (title, cash and version) registered only while no game scene is.
+//   "GamePlay"  a stand-in (title, cash and version) for tests of the flow on its own, registered
+//               only while no game scene is (the game's own is GameScene.h).
 //
 // Every scene carries the object "GameManager" (BuildSceneManagers): the GameManager and the
 // UIManager, so after each load the new-scene channel is raised and the cash and version texts

@@ -1,127 +1,20 @@
 // Runs the built `vorning` executable headless on the game's own start and the demo scenes, with
 // scripts, and reads what it leaves behind: exit code, output, trace and preferences file.
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "EndToEnd.h"
 #include "prefs/PrefsStore.h"
-
-extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
+using e2e::EndToEnd;
+using e2e::Outcome;
+using e2e::ReadFile;
 using nlohmann::json;
-
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct EndToEnd : ::testing::Test {
-  fs::path dir;
-
-  EndToEnd() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) / ("vorning_e2e_" + std::to_string(getpid())) / info->name();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~EndToEnd() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-
-  fs::path Write(const std::string& name, const std::string& text) {
-    fs::path p = dir / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
-
-  // Runs the executable with `args`; `env` entries replace the inherited ones (an empty value
-  // removes the variable). No display is passed on.
-  Outcome Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
-    env.emplace("DISPLAY", "");
-    env.emplace("WAYLAND_DISPLAY", "");
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      std::string name = entry.substr(0, entry.find('='));
-      if (!env.contains(name)) envStrings.push_back(entry);
-    }
-    for (auto& [k, v] : env) {
-      if (!v.empty()) envStrings.push_back(k + "=" + v);
-    }
-    std::vector<std::string> argStrings{VORNING_EXE};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome o;
-    const int rc = posix_spawn(&pid, VORNING_EXE, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      ADD_FAILURE() << "cannot start " << VORNING_EXE << ": " << std::strerror(rc);
-      return o;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadFile(outFile);
-    o.err = ReadFile(errFile);
-    return o;
-  }
-
-  static std::vector<json> ReadTrace(const fs::path& p) {
-    std::vector<json> lines;
-    std::ifstream in(p);
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-  }
-  static std::vector<json> OfKind(const std::vector<json>& lines, const std::string& kind) {
-    std::vector<json> out;
-    for (auto& l : lines) {
-      if (l["kind"] == kind) out.push_back(l);
-    }
-    return out;
-  }
-  static std::size_t IndexOf(const std::vector<json>& lines, const std::string& kind,
-                             const std::string& field, const json& value) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i]["kind"] == kind && lines[i].contains(field) && lines[i][field] == value) return i;
-    }
-    return lines.size();
-  }
-};
+namespace fs = std::filesystem;
 
 constexpr const char* kScript =
     "# the demo: input while it runs\n"

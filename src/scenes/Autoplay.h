@@ -1,0 +1,43 @@
+#pragma once
+// The autoplay bot (`vorning --autoplay`): plays the game scene like a player with one finger.
+// During the race the pilot (AutoPilot) reads the terrain with the computer racers' rules after a
+// reaction time and taps the shape button that shows the shape it wants; once the level-complete
+// panel is up, NextTapper taps its "Next" button after a moment, so a run goes on from level to
+// level by itself.
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "scenes/GameData.h"
+
+class VornButtons;
+
+namespace scenes {
+
+// Taps the UI object at `path` (through the event system, as a finger would) once it has been
+// active for `delay` seconds of real time; again each time it is shown anew.
+class NextTapper : public engine::Component {
+ public:
+  std::string path;
+  float delay = 1.0f;
+
+  void Update() override;
+
+ private:
+  engine::Ref<engine::GameObject> m_Target;
+  float m_Shown = 0.0f;
+  bool m_Tapped = false;
+};
+
+// Puts the bot into the game scene: the pilot on the player's racer `player`, tapping `buttons`,
+// and a NextTapper for the level-complete panel's "Next".
+void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject& player,
+                 VornButtons& buttons);
+
+// The button of `buttons` that offers `shape` right now (visible and showing it); none otherwise.
+engine::GameObject* ButtonOffering(const VornButtons& buttons, int shape);
+
+}  // namespace scenes

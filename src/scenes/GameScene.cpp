@@ -1,0 +1,182 @@
+#include "scenes/GameScene.h"
+
+#include <memory>
+#include <optional>
+
+#include "audio/AudioSource.h"
+#include "audio/Synth.h"
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "graphics/Camera.h"
+#include "graphics/Graphics.h"
+#include "levels/Demo_LevelManager.h"
+#include "levels/Scenes.h"
+#include "prefs/Prefs.h"
+#include "race/AIController.h"
+#include "race/CameraController.h"
+#include "race/Faker.h"
+#include "race/PlayerController.h"
+#include "race/VornButtons.h"
+#include "scene/SceneManager.h"
+#include "scenes/Autoplay.h"
+#include "scenes/FlowScenes.h"
+#include "scenes/GameHud.h"
+#include "scenes/RaceRecorder.h"
+#include "scenes/RacerBuilder.h"
+#include "scenes/TrackBuilder.h"
+#include "services/Application.h"
+#include "ui/Ui.h"
+
+namespace scenes {
+
+using engine::Assets;
+using engine::GameObject;
+
+namespace {
+
+const char* const kRacerKeys[kRacerCount] = {"Player", "Blue", "Green", "Red"};
+const RacerKind kKinds[kRacerCount] = {RacerKind::Player, RacerKind::Blue, RacerKind::Green, RacerKind::Red};
+
+// The name the player gave in the settings; "YOU" when none (or only blanks) was stored.
+std::string PlayerName() {
+  std::string name = engine::Prefs::GetString("Settings_UserName", "YOU");
+  if (name.find_first_not_of(" \t") == std::string::npos) name = "YOU";
+  return name;
+}
+
+}  // namespace
+
+RaceAssets RaceAssets::Get() {
+  RaceAssets a;
+  for (std::size_t i = 0; i < kRacerCount; ++i) {
+    const std::string key = kRacerKeys[i];
+    a.shapeChange[i] = &Assets::Get<Vorning::TransformEventChannelSO>("ShapeChange_" + key);
+    a.progress[i] = &Assets::Get<Vorning::FloatEventChannelSO>("Progress_" + key);
+    a.progress[i]->m_RaiseOnSubChange = true;
+    a.racerName[i] = &Assets::Get<Vorning::StringEventChannelSO>("RacerName_" + key);
+    a.racerName[i]->m_RaiseOnSubChange = true;
+  }
+  a.levelTitle = &Assets::Get<Vorning::StringEventChannelSO>("LevelTitle");
+  a.levelTitle->m_RaiseOnSubChange = true;
+  a.placeText = &Assets::Get<Vorning::StringEventChannelSO>("PlayerPlaceText");
+  a.placeText->m_RaiseOnSubChange = true;
+  a.levelComplete = &Assets::Get<Vorning::VoidEventChannelSO>("LevelComplete");
+  a.nextLevel = &Assets::Get<Vorning::SceneLoaderSO>("NextLevelLoader");
+  a.nextLevel->m_SceneName = Vorning::SceneName(Vorning::Scenes::Splash);
+  return a;
+}
+
+GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
+  engine::World::ConstructionScope scope(world);
+  const RaceAssets assets = RaceAssets::Get();
+  GameSceneObjects out;
+
+  // A fresh level: no place yet, the progress of every racer at the start.
+  assets.placeText->RaiseEvent("");
+  for (auto* progress : assets.progress) progress->RaiseEvent(0.0f);
+  assets.racerName[0]->RaiseEvent(PlayerName());
+
+  engine::Graphics::Of(world).settings() = data.look.render;
+
+  // The racers: the player first (the computer racers read its progress).
+  std::array<GameObject*, kRacerCount> racers{};
+  for (std::size_t i = 0; i < kRacerCount; ++i) {
+    RacerWiring wiring;
+    wiring.shapeChannel = assets.shapeChange[i];
+    wiring.player = out.player;
+    racers[i] = &BuildRacer(world, data, kKinds[i], wiring, RacerStart(data, kKinds[i]));
+    if (i == 0) {
+      out.player = racers[0]->GetComponent<PlayerController>();
+    } else {
+      out.ais[i - 1] = racers[i]->GetComponent<AIController>();
+    }
+  }
+  GameObject* human = out.player->humanShape.Get();
+  GameObject& camera =
+      BuildRaceCamera(world, data, human ? human->transform() : racers[0]->transform(), assets.levelComplete);
+  out.camera = camera.GetComponent<CameraController>();
+  out.player->camController = out.camera;
+
+  const HudObjects hud = BuildGameHud(world, data.look, assets, *out.player, out.ais);
+  out.buttons = hud.buttons;
+  out.completePanel = hud.completePanel;
+  for (std::size_t i = 0; i < kRacerCount; ++i) BuildNameTag(world, data.look, assets, i);
+  auto& faker = world.CreateObject("Faker").AddComponent<Faker>();
+  for (std::size_t i = 1; i < kRacerCount; ++i)
+    faker.m_StringEventChannelSOs.emplace_back(assets.racerName[i]);
+
+  // Every level, inactive: the manager activates the one played.
+  LevelWiring levelWiring;
+  levelWiring.buttons = out.buttons;
+  levelWiring.placeText = assets.placeText;
+  for (std::size_t i = 0; i < kRacerCount; ++i) {
+    levelWiring.shapeChannels.emplace_back(assets.shapeChange[i]);
+    levelWiring.progressChannels.emplace_back(assets.progress[i]);
+  }
+  GameObject& levelsRoot = world.CreateObject("Levels");
+  for (std::size_t i = 0; i < data.levels.size(); ++i) {
+    out.levels.push_back(
+        &BuildLevel(world, data, i, levelWiring, {.active = false, .parent = &levelsRoot.transform()}));
+  }
+
+  GameObject& managerObject = world.CreateObject("LevelManager");
+  managerObject.AddComponent<engine::AudioSource>().SetLoop(true);
+  auto& manager = managerObject.AddComponent<Demo_LevelManager>();
+  for (GameObject* level : out.levels) manager.levels.emplace_back(level);
+  for (const LevelData& level : data.levels) manager.m_BgClips.push_back(engine::Synth::Make(level.music));
+  manager.m_CurrentLevelTxtEvent = assets.levelTitle;
+  manager.m_OnLevelComplete = assets.levelComplete;
+  out.manager = &manager;
+
+  auto& recorder = world.CreateObject("RaceRecorder").AddComponent<RaceRecorder>();
+  recorder.player = out.player;
+  recorder.m_LevelTitle = assets.levelTitle;
+  recorder.m_PlayerPosTxt = assets.placeText;
+  recorder.m_OnLevelComplete = assets.levelComplete;
+
+  if (engine::Application::HasLaunchFlag("autoplay")) AddAutoplay(world, data, *racers[0], *out.buttons);
+
+  BuildSceneManagers(world);
+  return out;
+}
+
+const GameData* SharedGameData(std::string* error) {
+  static std::optional<Loaded<GameData>> loaded;
+  if (!loaded) loaded = GameData::Load(engine::Application::dataPath());
+  if (!*loaded) {
+    if (error) *error = loaded->error;
+    return nullptr;
+  }
+  return &*loaded->value;
+}
+
+namespace {
+
+// What the player sees when the game data cannot be read: the message, on the sky.
+void BuildDataErrorScene(engine::World& world, const std::string& error) {
+  GameObject& cam = world.CreateObject("Main Camera");
+  cam.SetTag("MainCamera");
+  cam.AddComponent<engine::Camera>().SetClearFlags(engine::CameraClear::Sky);
+  engine::Canvas& canvas = engine::CreateCanvas(world, kCanvasName);
+  engine::Text& text = engine::CreateText(
+      canvas.transform(), "Error", "The game data cannot be read:\n" + error, {1000.0f, 1200.0f}, 44.0f);
+  text.bestFit = true;
+  BuildSceneManagers(world);
+}
+
+}  // namespace
+
+void RegisterGameScene() {
+  engine::SceneManager::Register(Vorning::SceneName(Vorning::Scenes::GamePlay), [](engine::World& world) {
+    std::string error;
+    const GameData* data = SharedGameData(&error);
+    if (!data) {
+      engine::Log::Error("GamePlay: " + error);
+      BuildDataErrorScene(world, error);
+      return;
+    }
+    BuildGameScene(world, *data);
+  });
+}
+
+}  // namespace scenes

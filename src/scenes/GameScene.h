@@ -1,0 +1,78 @@
+#pragma once
+// The game scene, "GamePlay": every level of the game data as one inactive level object (the level
+// manager activates the one played), the player's racer and the three computer racers, the race
+// camera, the level manager with the levels' music, and the race screen (GameHud.h): shape
+// buttons, level bar, level title, name tags, the place at the finish and the level-complete panel
+// whose "Next" button goes back through "Splash" to the next level. With the launch flag
+// "autoplay" a bot taps the shape buttons and the "Next" button.
+//
+// The wiring, which channel asset each field points to, is RaceAssets: one asset per role, the
+// same assets on every visit of the scene.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/EventChannels.h"
+#include "core/SceneLoaderSO.h"
+#include "core/VoidEventChannelSO.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "scenes/GameData.h"
+
+class AIController;
+class CameraController;
+class Demo_LevelManager;
+class PlayerController;
+class VornButtons;
+
+namespace scenes {
+
+// Racer i of every list below: 0 the player, 1 blue, 2 green, 3 red.
+inline constexpr std::size_t kRacerCount = 4;
+
+struct RaceAssets {
+  // "ShapeChange_Player", "ShapeChange_Blue", ...: each racer's shape-change channel.
+  std::array<Vorning::TransformEventChannelSO*, kRacerCount> shapeChange{};
+  // "Progress_Player", ...: each racer's progress, 0 to 100 (replays its last value).
+  std::array<Vorning::FloatEventChannelSO*, kRacerCount> progress{};
+  // "RacerName_Player", ...: the name on each racer's tag (replays its last value). The player's
+  // is the stored "Settings_UserName" ("YOU" when none), the others Faker's.
+  std::array<Vorning::StringEventChannelSO*, kRacerCount> racerName{};
+  // "LevelTitle": "LEVEL 1" (replays).
+  Vorning::StringEventChannelSO* levelTitle = nullptr;
+  // "PlayerPlaceText": "1st" when the player finishes first (replays; cleared to "" when the
+  // scene is built, so a later level never shows the last one's place).
+  Vorning::StringEventChannelSO* placeText = nullptr;
+  // "LevelComplete".
+  Vorning::VoidEventChannelSO* levelComplete = nullptr;
+  // "NextLevelLoader": loads "Splash", which brings the game scene up again with the next level.
+  Vorning::SceneLoaderSO* nextLevel = nullptr;
+
+  // Made and set up on first use.
+  static RaceAssets Get();
+};
+
+// What the builder made, for tests and tools.
+struct GameSceneObjects {
+  Demo_LevelManager* manager = nullptr;
+  std::vector<engine::GameObject*> levels;
+  PlayerController* player = nullptr;
+  std::array<AIController*, 3> ais{};
+  CameraController* camera = nullptr;
+  VornButtons* buttons = nullptr;
+  engine::GameObject* completePanel = nullptr;
+};
+
+// Builds the game scene from `data` into `world` (inside the scene loader's construction scope, or
+// its own). `data` must outlive the scene.
+GameSceneObjects BuildGameScene(engine::World& world, const GameData& data);
+
+// The game data of the assets folder (Application::dataPath()), read and checked once per process;
+// nullptr with `error` set when it cannot be read.
+const GameData* SharedGameData(std::string* error = nullptr);
+
+// Registers "GamePlay". Without readable game data the scene shows what is wrong.
+void RegisterGameScene();
+
+}  // namespace scenes

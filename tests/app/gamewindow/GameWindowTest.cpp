@@ -1,0 +1,177 @@
+// Level 1 raced in a window by the autoplay bot, seen through the game's own screenshots: at the
+// start of the race, in the middle of it and at the finish the picture is a race (sky, track,
+// racers), not a blank window, and the race screen is on it (title, level bar, shape buttons, and
+// the player's place once through the finish gate).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/RgbaImage.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::RgbaImage;
+using nlohmann::json;
+
+struct Box {
+  int x0, y0, x1, y1;  // pixels, top-left origin, x1 and y1 excluded
+};
+
+int Count(const RgbaImage& img, const Box& box, const Color& want, float tolerance) {
+  int n = 0;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      const Color c = img.At(x, y);
+      n += std::abs(c.r - want.r) < tolerance && std::abs(c.g - want.g) < tolerance &&
+           std::abs(c.b - want.b) < tolerance;
+    }
+  }
+  return n;
+}
+
+// Distinct colours, in steps of 1/16 per channel.
+std::size_t Colours(const RgbaImage& img) {
+  std::set<int> seen;
+  for (int y = 0; y < img.height; y += 2) {
+    for (int x = 0; x < img.width; x += 2) {
+      const Color c = img.At(x, y);
+      seen.insert(static_cast<int>(c.r * 15.0f) * 256 + static_cast<int>(c.g * 15.0f) * 16 +
+                  static_cast<int>(c.b * 15.0f));
+    }
+  }
+  return seen.size();
+}
+
+struct GameWindow : ::testing::Test {
+  fs::path dir;
+  std::string err;
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      GTEST_SKIP() << "no display to open a window on (run under xvfb-run, or install xvfb)";
+    }
+    dir = fs::path(::testing::TempDir()) / ("vorning_gamewindow_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), VORNING_EXE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const fs::path errFile = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, VORNING_EXE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(errFile);
+    err.assign(std::istreambuf_iterator<char>(in), {});
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static RgbaImage Load(const fs::path& p) {
+    std::string error;
+    RgbaImage img = RgbaImage::LoadPng(p.string(), &error);
+    EXPECT_FALSE(img.empty()) << p << ": " << error;
+    return img;
+  }
+
+  // A race with its race screen: sky, many colours, the white title, the two shape buttons of
+  // level 1 with their dark icons, and the chequered finish flag at the end of the level bar.
+  static void ExpectRaceWithHud(const RgbaImage& img, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    const Color sky = img.At(20, 10);
+    EXPECT_GT(sky.b, sky.r + 0.2f) << "sky blue at the top: " << sky.ToHex();
+    EXPECT_GT(Colours(img), 60u) << "a picture, not a blank window";
+    EXPECT_GT(Count(img, {150, 30, 390, 100}, Color::FromHex("#FFFFFF"), 0.05f), 400) << "the level title";
+    EXPECT_GT(Count(img, {60, 760, 480, 910}, Color::FromHex("#FFFFFF"), 0.05f) +
+                  Count(img, {60, 760, 480, 910}, Color::FromHex("#FFB020"), 0.05f),
+              12000)
+        << "the shape buttons";
+    EXPECT_GT(Count(img, {60, 760, 480, 910}, Color::FromHex("#1B2A3A"), 0.08f), 3000) << "the shape icons";
+    EXPECT_GT(Count(img, {475, 100, 515, 140}, Color::FromHex("#111111"), 0.1f), 100) << "the finish flag";
+    EXPECT_GT(Count(img, {475, 100, 515, 140}, Color::FromHex("#FFFFFF"), 0.1f), 100) << "the finish flag";
+  }
+};
+
+TEST_F(GameWindow, LevelOneRacedByTheBotShowsTheRaceAndItsScreenFromStartToFinish) {
+  // The game scene comes in at about 1.6 s, the race starts at about 4 s and the bot finishes
+  // level 1 after about 35 s; from 30 s on a picture every half second catches the finish.
+  std::ostringstream script;
+  script << "at 6 screenshot " << (dir / "start.png").string() << "\n";
+  script << "at 20 screenshot " << (dir / "mid.png").string() << "\n";
+  std::vector<std::pair<double, fs::path>> late;
+  for (int i = 0; i <= 36; ++i) {
+    const double t = 30.0 + 0.5 * i;
+    late.emplace_back(t, dir / ("late" + std::to_string(i) + ".png"));
+    script << "at " << t << " screenshot " << late.back().second.string() << "\n";
+  }
+  script << "at 48.5 quit\n";
+  const fs::path scriptFile = dir / "script.txt", trace = dir / "trace.jsonl";
+  std::ofstream(scriptFile) << script.str();
+  ASSERT_EQ(Run({"--seed", "2", "--autoplay", "--script", scriptFile.string(), "--trace", trace.string(),
+                 "--prefs", (dir / "prefs.db").string()}),
+            0)
+      << err;
+  EXPECT_EQ(err.find("running headless"), std::string::npos) << err;
+
+  // When the player's place was raised, and when the next level's scene came in.
+  double place = -1.0, next = 1e9;
+  int gameLoads = 0;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    const json l = json::parse(line);
+    if (l["kind"] == "channel" && l["name"] == "PlayerPlaceText" && l["value"] != "" && place < 0.0) {
+      place = l["rt"];
+    }
+    if (l["kind"] == "scene" && l["event"] == "loaded" && l["name"] == "GamePlay" && ++gameLoads == 2) {
+      next = l["rt"];
+    }
+  }
+  ASSERT_GT(place, 0.0) << "the bot did not finish level 1 in time";
+
+  ExpectRaceWithHud(Load(dir / "start.png"), "start");
+  ExpectRaceWithHud(Load(dir / "mid.png"), "mid-race");
+  const fs::path* finish = nullptr;
+  for (const auto& [t, path] : late) {
+    if (t > place + 0.1 && t < place + 0.9 && t < next) {
+      finish = &path;
+      break;
+    }
+  }
+  ASSERT_NE(finish, nullptr) << "no picture between the finish at " << place << " s and the panel";
+  const RgbaImage img = Load(*finish);
+  ExpectRaceWithHud(img, "finish");
+  EXPECT_GT(Count(img, {100, 180, 440, 340}, Color::FromHex("#FFB020"), 0.06f), 2500) << "the player's place";
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The game scene built in-process from the shipped game data: what it holds, what the race screen
+// shows, and the level-complete panel's way to the next level.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "graphics/Screen.h"
+#include "levels/Demo_LevelManager.h"
+#include "prefs/Prefs.h"
+#include "race/AIController.h"
+#include "race/CameraController.h"
+#include "race/PlayerController.h"
+#include "race/VornButtons.h"
+#include "scene/SceneManager.h"
+#include "scenes/GameHud.h"
+#include "scenes/GameScene.h"
+#include "scenes/PlaySession.h"
+#include "scenes/ShapeIcons.h"
+#include "services/Application.h"
+#include "ui/Ui.h"
+
+namespace {
+
+using namespace engine;
+
+const scenes::GameData& Shipped() {
+  static const scenes::GameData data = [] {
+    auto loaded = scenes::GameData::Load(VORNING_SOURCE_ASSETS);
+    if (!loaded) ADD_FAILURE() << loaded.error;
+    return loaded ? std::move(*loaded.value) : scenes::GameData{};
+  }();
+  return data;
+}
+
+struct GameSceneTest : ::testing::Test {
+  std::unique_ptr<World> world;
+  scenes::GameSceneObjects scene;
+
+  GameSceneTest() {
+    Screen::SetSize(540, 960);
+    Application::Reset();
+    scenes::PlaySession::Reset();
+    Random::Seed(3);
+    world = std::make_unique<World>(std::make_unique<ManualClock>());
+  }
+  ~GameSceneTest() override {
+    world.reset();
+    Assets::Clear();
+    SceneManager::ClearRegistry();
+    Prefs::DeleteAll();
+    Application::Reset();
+    scenes::PlaySession::Reset();
+  }
+  void Build() { scene = scenes::BuildGameScene(*world, Shipped()); }
+  void RunSeconds(double s) {
+    const double end = world->time().unscaledTime + s;
+    while (world->time().unscaledTime < end - 1e-9) world->Frame();
+  }
+  const Text* TextAt(const std::string& path) const {
+    GameObject* go = FindByPath(*world, path);
+    return go ? go->GetComponent<Text>() : nullptr;
+  }
+};
+
+TEST_F(GameSceneTest, HoldsEveryLevelWithTheStoredOneActiveTheRacersTheCameraAndTheRaceScreen) {
+  ASSERT_GE(Shipped().levels.size(), 2u);
+  Prefs::SetInt("Demo_Levels", 1);
+  Build();
+
+  ASSERT_EQ(scene.levels.size(), Shipped().levels.size());
+  for (std::size_t i = 0; i < scene.levels.size(); ++i) {
+    EXPECT_EQ(scene.levels[i]->activeSelf(), i == 1) << scene.levels[i]->name();
+  }
+  ASSERT_TRUE(scene.player && scene.camera && scene.buttons && scene.manager);
+  for (AIController* ai : scene.ais) {
+    ASSERT_TRUE(ai);
+    EXPECT_EQ(ai->player.Get(), scene.player);
+  }
+  EXPECT_EQ(scene.player->camController.Get(), scene.camera);
+  EXPECT_EQ(CameraController::Instance(), scene.camera);
+  EXPECT_EQ(scene.buttons->shapesSprites.size(), static_cast<std::size_t>(kShapeCount));
+  EXPECT_EQ(scene.buttons->_playerController.Get(), scene.player);
+  EXPECT_EQ(scene.buttons->BgImages.size(), 3u);
+
+  world->Frame();
+  ASSERT_TRUE(TextAt("Canvas/LevelTitle"));
+  EXPECT_EQ(TextAt("Canvas/LevelTitle")->text(), "LEVEL 2");
+  EXPECT_EQ(TextAt("Canvas/PlaceText")->text(), "");
+  EXPECT_FALSE(scene.completePanel->activeSelf());
+  for (const char* path :
+       {"Canvas/ShapeButtons/Button0", "Canvas/ShapeButtons/Button1", "Canvas/ShapeButtons/Button2",
+        "Canvas/LevelBar/Slider_Player", "Canvas/LevelComplete/Next"}) {
+    EXPECT_TRUE(FindByPath(*world, path)) << path;
+  }
+}
+
+TEST_F(GameSceneTest, TheRevealOffersTheLevelsShapesOnTheButtonsAndStartsTheRace) {
+  Build();
+  const scenes::LevelData& level = Shipped().levels[0];
+  EXPECT_TRUE(scene.player->isGamePaused);
+  RunSeconds(4.0);  // 0.2 s and three spins through every icon
+  EXPECT_FALSE(scene.player->isGamePaused);
+  ASSERT_EQ(scene.player->indexesToSwitch.size(), level.shapes.size());
+  for (std::size_t i = 0; i < level.shapes.size(); ++i) {
+    EXPECT_EQ(scene.player->indexesToSwitch[i], static_cast<int>(level.shapes[i]));
+    EXPECT_EQ(scene.buttons->TargetImages[i]->sprite, scenes::ShapeIcon(level.shapes[i]));
+  }
+  for (AIController* ai : scene.ais) EXPECT_EQ(ai->indexesToSwitch, scene.player->indexesToSwitch);
+
+  // A tap on the second button switches the player and highlights that button.
+  ASSERT_GE(level.shapes.size(), 2u);
+  EventSystem::Of(*world).TapPath("Canvas/ShapeButtons/Button1");
+  EXPECT_EQ(scene.player->currentShape, level.shapes[1]);
+  EXPECT_EQ(scene.buttons->BgImages[1]->sprite, scene.buttons->SelectedShape);
+  EXPECT_EQ(scene.buttons->BgImages[0]->sprite, scene.buttons->NotSelectedShape);
+}
+
+TEST_F(GameSceneTest, NameTagsShowTheStoredPlayerNameOrYouAndAComputerNameEach) {
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cases[] = {{nullptr, "YOU"}, {"Ada", "Ada"}, {"   ", "YOU"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    Prefs::DeleteAll();
+    if (c.stored) Prefs::SetString("Settings_UserName", c.stored);
+    world = std::make_unique<World>(std::make_unique<ManualClock>());
+    Build();
+    world->Frame();
+    const Text* player = TextAt("NameTag_Player/Canvas/Back/Name");
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->text(), c.shown);
+    for (const char* ai : {"NameTag_RacerBlue", "NameTag_RacerGreen", "NameTag_RacerRed"}) {
+      const Text* name = TextAt(std::string(ai) + "/Canvas/Back/Name");
+      ASSERT_TRUE(name) << ai;
+      EXPECT_FALSE(name->text().empty()) << ai;
+    }
+  }
+}
+
+TEST_F(GameSceneTest, TheCompletePanelComesASecondAfterTheLevelAndNextGoesBackThroughTheSplash) {
+  std::vector<std::string> loads;
+  SceneManager::Register("Splash", [&](World&) { loads.push_back("Splash"); });
+  Build();
+  RunSeconds(4.0);
+  const auto assets = scenes::RaceAssets::Get();
+  assets.placeText->RaiseEvent("2nd");
+  scene.manager->NextLevel();  // what the player's finish calls
+  EXPECT_EQ(Prefs::GetInt("Demo_Levels", 0), 1);
+  world->Frame();
+  EXPECT_EQ(TextAt("Canvas/PlaceText")->text(), "2nd");
+  RunSeconds(0.9);
+  EXPECT_FALSE(scene.completePanel->activeSelf());
+  RunSeconds(0.2);
+  ASSERT_TRUE(scene.completePanel->activeSelf());
+  EXPECT_EQ(TextAt("Canvas/LevelComplete/Card/Place")->text(), "2nd");
+  EXPECT_EQ(TextAt("Canvas/LevelComplete/Card/Heading")->text(), "LEVEL 1 COMPLETE");
+  ASSERT_EQ(scenes::PlaySession::results().size(), 1u);
+  EXPECT_EQ(scenes::PlaySession::results()[0].place, "2nd");
+
+  // The panel covers the shape buttons: a tap there reaches nothing below.
+  const Shapes before = scene.player->currentShape;
+  EventSystem::Of(*world).TapPath("Canvas/ShapeButtons/Button1");
+  EXPECT_EQ(scene.player->currentShape, before);
+
+  EXPECT_TRUE(loads.empty());
+  EventSystem::Of(*world).TapPath(scenes::kNextButtonPath);
+  RunSeconds(0.1);
+  EXPECT_EQ(loads, std::vector<std::string>{"Splash"});
+}
+
+}  // namespace
