@@ -1,0 +1,278 @@
+// The whole game, headless, as a player would run it:
+//   goal race-speed  simulated game seconds per real second while the autoplay bot races every
+//                    shipped level once (the scene build not counted), with the frame cost split
+//                    into physics (the physics steps with their contact callbacks), game logic
+//                    (every component callback, routine and timed call) and the rest (the other
+//                    platform systems: UI input and layout, tweens, animation, audio, graphics);
+//   goal startup     wall time from starting `vorning --headless` to the end of the first frame
+//                    of the game scene (boot, splash and all), median of several starts;
+//   goal memory      peak resident memory of `vorning --headless --autoplay --levels 12`.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "Goals.h"
+#include "animation/AnimationSystem.h"
+#include "audio/AudioSystem.h"
+#include "engine/Engine.h"
+#include "graphics/Graphics.h"
+#include "graphics/Screen.h"
+#include "physics/PhysicsWorld.h"
+#include "prefs/Prefs.h"
+#include "scenes/GameScene.h"
+#include "scenes/PlaySession.h"
+#include "services/Application.h"
+#include "tween/TweenSystem.h"
+#include "ui/EventSystem.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// --- The frame split ---------------------------------------------------------------------------
+// Marks are systems that do nothing but read the clock. Every step of the frame calls the systems
+// in creation order, so mark 0, the physics world, mark 1, the other platform systems, mark 2
+// bracket them: the time between two marks in any step is the time of the systems between them.
+
+struct Split {
+  std::array<Clock::time_point, 3> at{};
+  std::array<double, 2> spent{};  // seconds: [0] physics, [1] the other platform systems
+};
+Split g_split;
+
+template <int N>
+struct Mark : engine::Subsystem {
+  explicit Mark(engine::World&) {}
+  void Hit() {
+    const auto now = Clock::now();
+    g_split.at[N] = now;
+    if constexpr (N > 0) g_split.spent[N - 1] += std::chrono::duration<double>(now - g_split.at[N - 1]).count();
+  }
+  void PhysicsStep(float) override { Hit(); }
+  void Input() override { Hit(); }
+  void TweenUpdate() override { Hit(); }
+  void AnimationUpdate() override { Hit(); }
+  void AfterRemoval() override { Hit(); }
+  void FrameEnd() override { Hit(); }
+};
+
+void PrepareSystems(engine::World& world) {
+  world.System<Mark<0>>();
+  world.System<engine::PhysicsWorld>();
+  world.System<Mark<1>>();
+  world.System<engine::EventSystem>();
+  world.System<engine::TweenSystem>();
+  world.System<engine::AnimationSystem>();
+  world.System<engine::AudioSystem>();
+  engine::Graphics::Of(world);
+  world.System<Mark<2>>();
+}
+
+const scenes::GameData& Data() {
+  static const scenes::GameData data = [] {
+    auto loaded = scenes::GameData::Load(VORNING_SOURCE_ASSETS);
+    if (!loaded) {
+      std::fprintf(stderr, "bench_game: %s\n", loaded.error.c_str());
+      std::exit(1);
+    }
+    return std::move(*loaded.value);
+  }();
+  return data;
+}
+
+struct LevelRun {
+  double gameSeconds = 0.0;
+  double wallSeconds = 0.0;
+  double physics = 0.0;
+  double rest = 0.0;
+  bool finished = false;
+  std::string result;
+};
+
+// Races level `level` with the bot from the first frame of the scene to the level-complete record.
+LevelRun RaceLevel(int level, std::uint32_t seed) {
+  engine::Application::Reset();
+  engine::Application::SetLaunchFlag("autoplay");
+  engine::Prefs::DeleteAll();
+  engine::Prefs::SetInt("Demo_Levels", level);
+  scenes::PlaySession::Reset();
+  engine::Random::Seed(seed);
+  engine::Screen::SetSize(540, 960);
+  LevelRun run;
+  {
+    engine::World world(std::make_unique<engine::ManualClock>());
+    PrepareSystems(world);
+    scenes::BuildGameScene(world, Data());
+    g_split = {};
+    const double start = world.time().time;
+    const auto t0 = Clock::now();
+    while (scenes::PlaySession::results().empty() && world.time().time - start < 600.0) world.Frame();
+    run.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    run.gameSeconds = world.time().time - start;
+    run.physics = g_split.spent[0];
+    run.rest = g_split.spent[1];
+    run.finished = !scenes::PlaySession::results().empty();
+    if (run.finished) run.result = scenes::FormatResult(scenes::PlaySession::results().front());
+  }
+  engine::Assets::Clear();
+  return run;
+}
+
+// --- Google Benchmark cases ----------------------------------------------------------------------
+
+void BM_BuildGameScene(benchmark::State& state) {
+  engine::Application::Reset();
+  for (auto _ : state) {
+    engine::World world(std::make_unique<engine::ManualClock>());
+    scenes::BuildGameScene(world, Data());
+    world.Frame();
+  }
+  engine::Assets::Clear();
+}
+BENCHMARK(BM_BuildGameScene)->Unit(benchmark::kMillisecond);
+
+void BM_RaceFrame(benchmark::State& state) {
+  engine::Application::Reset();
+  engine::Application::SetLaunchFlag("autoplay");
+  engine::Prefs::DeleteAll();
+  scenes::PlaySession::Reset();
+  engine::Random::Seed(1);
+  {
+    engine::World world(std::make_unique<engine::ManualClock>());
+    scenes::BuildGameScene(world, Data());
+    for (int i = 0; i < 60 * 8; ++i) world.Frame();  // past the reveal, into the race
+    for (auto _ : state) world.Frame();
+  }
+  engine::Assets::Clear();
+  scenes::PlaySession::Reset();
+}
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+// --- Runs of the executable ---------------------------------------------------------------------
+
+struct ProcessRun {
+  int code = -1;
+  double wallSeconds = 0.0;
+  long maxRssKb = 0;
+};
+
+ProcessRun Spawn(const std::vector<std::string>& args) {
+  std::vector<std::string> all{VORNING_EXE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env{"DISPLAY=", "WAYLAND_DISPLAY="};
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0) env.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ProcessRun run;
+  const auto t0 = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, VORNING_EXE, &actions, nullptr, argv.data(), envp.data()) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  run.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.maxRssKb = usage.ru_maxrss;
+  return run;
+}
+
+// Unscaled seconds of the end of the game scene's first frame, from a traced run.
+double FirstGameFrameTime(const fs::path& dir) {
+  const fs::path trace = dir / "startup.jsonl";
+  Spawn({"--headless", "--seed", "1", "--prefs", (dir / "startup.db").string(), "--trace", trace.string(),
+         "--max-seconds", "5"});
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_object() && j.value("kind", "") == "scene" && j.value("name", "") == "GamePlay") {
+      // The load takes effect at the end of that frame; the scene's first frame is the next one.
+      return j["rt"].get<double>() + 1.5 / 60.0;
+    }
+  }
+  return -1.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+
+  // Race speed over every shipped level.
+  double game = 0.0, wall = 0.0, physics = 0.0, rest = 0.0;
+  bool allFinished = true;
+  for (std::size_t level = 0; level < Data().levels.size(); ++level) {
+    const LevelRun run = RaceLevel(static_cast<int>(level), 11);
+    std::printf("level %zu: %.1f game s in %.3f real s (%.0fx): %s\n", level + 1, run.gameSeconds, run.wallSeconds,
+                run.gameSeconds / run.wallSeconds, run.finished ? run.result.c_str() : "not finished");
+    allFinished = allFinished && run.finished;
+    game += run.gameSeconds;
+    wall += run.wallSeconds;
+    physics += run.physics;
+    rest += run.rest;
+  }
+  const double logic = std::max(0.0, wall - physics - rest);
+  std::printf("frame cost: physics %.0f%%, game logic %.0f%%, rest %.0f%% (of %.3f s)\n", 100.0 * physics / wall,
+              100.0 * logic / wall, 100.0 * rest / wall, wall);
+  bench::ReportGoal("race-speed", allFinished ? game / wall : 0.0, "x real time", ">=", 500.0);
+
+  const fs::path dir = fs::temp_directory_path() / ("vorning_bench_game_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+
+  // Start-up: the median of seven starts, each ending right after the game scene's first frame.
+  const double until = FirstGameFrameTime(dir);
+  std::vector<double> starts;
+  for (int i = 0; i < 7 && until > 0.0; ++i) {
+    const fs::path prefs = dir / ("s" + std::to_string(i) + ".db");
+    const ProcessRun run = Spawn({"--headless", "--seed", "1", "--prefs", prefs.string(), "--max-seconds",
+                                  std::to_string(until)});
+    if (run.code == 0) starts.push_back(run.wallSeconds * 1000.0);
+  }
+  std::sort(starts.begin(), starts.end());
+  const double startup = starts.empty() ? 1e9 : starts[starts.size() / 2];
+  bench::ReportGoal("startup", startup, "ms", "<", 300.0);
+
+  // Memory: twelve levels raced by the bot in one run.
+  const ProcessRun twelve =
+      Spawn({"--headless", "--seed", "1", "--autoplay", "--levels", "12", "--prefs", (dir / "m.db").string()});
+  std::printf("12 levels: exit %d after %.1f s\n", twelve.code, twelve.wallSeconds);
+  bench::ReportGoal("memory", twelve.code == 0 ? static_cast<double>(twelve.maxRssKb) / 1024.0 : 1e9, "MB", "<",
+                    150.0);
+
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return 0;
+}
