@@ -329,11 +329,8 @@ void Animator::Bind() {
 void Animator::WritePose(int clipIndex, float time) {
   const AnimationClip& clip = m_Controller->clips[static_cast<std::size_t>(clipIndex)];
   const std::vector<int>& curveOf = m_CurveOf[static_cast<std::size_t>(clipIndex)];
-  struct Pose {
-    Vector3 position, euler, scale;
-    float active;
-  };
-  std::vector<Pose> poses(m_Targets.size());
+  std::vector<Pose>& poses = m_Poses;
+  poses.assign(m_Targets.size(), Pose{});
   for (std::size_t i = 0; i < m_Targets.size(); ++i) {
     Transform* t = m_Targets[i].transform.Get();
     if (!t) continue;
@@ -360,13 +357,16 @@ void Animator::WritePose(int clipIndex, float time) {
     if (m_Targets[i].scale) t->SetLocalScale(poses[i].scale);
   }
   // Activation last: it runs other components' callbacks, which may change anything.
-  std::vector<std::pair<Ref<Transform>, bool>> activations;
+  m_Activations.clear();
   for (std::size_t i = 0; i < m_Targets.size(); ++i) {
     Transform* t = m_Targets[i].transform.Get();
     if (!t || !m_Targets[i].active) continue;
     bool on = poses[i].active >= 0.5f;
-    if (t->gameObject().activeSelf() != on) activations.emplace_back(m_Targets[i].transform, on);
+    if (t->gameObject().activeSelf() != on) m_Activations.emplace_back(m_Targets[i].transform, on);
   }
+  if (m_Activations.empty()) return;
+  // A callback may make this animator write a pose again (or go): work on a copy.
+  const auto activations = m_Activations;
   for (auto& [ref, on] : activations) {
     if (Transform* t = ref.Get()) t->gameObject().SetActive(on);
   }

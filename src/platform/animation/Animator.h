@@ -86,6 +86,11 @@ class Animator : public Component {
     AnimatedProperty property;
     float rest;
   };
+  // The pose a clip gives a target at one time (WritePose's working space).
+  struct Pose {
+    Vector3 position, euler, scale;
+    float active;
+  };
   struct Transition {
     int from;  // -1: any state
     int to;
@@ -107,6 +112,9 @@ class Animator : public Component {
   void FireEvent(const AnimationClip& clip, const AnimationEvent& e);
 
   std::shared_ptr<const AnimatorController> m_Controller;
+  // Reused by WritePose on every frame instead of allocating.
+  std::vector<Pose> m_Poses;
+  std::vector<std::pair<Ref<Transform>, bool>> m_Activations;
   std::vector<Value> m_Values;
   std::vector<Transition> m_Transitions;
   int m_State = -1;

@@ -92,7 +92,8 @@ class Component : public Object {
   friend class GameObject;
   GameObject* m_GameObject = nullptr;
   std::uint64_t m_Order = 0;
-  std::size_t m_Index = 0;  // place in the world's component list
+  std::size_t m_Index = 0;   // place in the world's component list
+  std::uint8_t m_Ticks = 0;  // World::kTick* of the ticks its class overrides
   bool m_Enabled = true;
   bool m_Awoken = false;
   bool m_Live = false;  // OnEnable delivered and not yet undone

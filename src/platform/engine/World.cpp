@@ -1,12 +1,41 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "engine/Log.h"
 #include "engine/Operations.h"
 
 namespace engine {
+
+namespace {
+
+// Which of the three ticks a component's own class overrides. GCC can say which function a
+// virtual call on an object would reach (a bound member pointer converted to a function pointer);
+// elsewhere every component counts as having all three, which is correct, only slower.
+std::uint8_t TicksOf(Component& c) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+  using Target = void (*)(Component*);
+  static Component plain;
+  static const Target fixedBase = reinterpret_cast<Target>(plain.*(&Component::FixedUpdate));
+  static const Target updateBase = reinterpret_cast<Target>(plain.*(&Component::Update));
+  static const Target lateBase = reinterpret_cast<Target>(plain.*(&Component::LateUpdate));
+  std::uint8_t ticks = 0;
+  if (reinterpret_cast<Target>(c.*(&Component::FixedUpdate)) != fixedBase) ticks |= World::kTickFixed;
+  if (reinterpret_cast<Target>(c.*(&Component::Update)) != updateBase) ticks |= World::kTickUpdate;
+  if (reinterpret_cast<Target>(c.*(&Component::LateUpdate)) != lateBase) ticks |= World::kTickLate;
+  return ticks;
+#pragma GCC diagnostic pop
+#else
+  return World::kTickFixed | World::kTickUpdate | World::kTickLate;
+#endif
+}
+
+}  // namespace
 
 namespace {
 thread_local World* s_Current = nullptr;
@@ -96,13 +125,13 @@ void World::Frame() {
   RunPendingStarts();                                     // 1. first-active callbacks
   RunPhysicsTicks();                                      // 2. ticks, steps, contacts
   EachSystem(&Subsystem::Input);                          // 3. input
-  TickAll(&Component::Update);                            // 4. frame ticks
+  TickAll(&Component::Update, kTickUpdate);               // 4. frame ticks
   ResumeRoutines(false);                                  // 5. routines whose wait is over,
   RunDueInvocations();                                    //    due timed invocations
   RunDelayedDestroys();                                   //    (and delayed destroys)
   EachSystem(&Subsystem::TweenUpdate);                    // 6. tweens and delayed calls
   EachSystem(&Subsystem::AnimationUpdate);                // 7. animation
-  TickAll(&Component::LateUpdate);                        // 8. after-frame ticks
+  TickAll(&Component::LateUpdate, kTickLate);             // 8. after-frame ticks
   if (m_Rendering) {
     EachSystem(&Subsystem::Render);                       // 9. rendering
   }
@@ -140,12 +169,28 @@ void World::AdvanceClock() {
 void World::EnsureStarted(Component& c) {
   if (c.m_Started || !c.m_Live) return;
   c.m_Started = true;
+  if (c.m_Index < m_Components.size() && m_Components[c.m_Index] == &c) {
+    m_LiveFlags[c.m_Index] &= static_cast<std::uint8_t>(~kUnstarted);
+  }
   c.Start();
 }
 
+std::size_t World::NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask) const {
+  // Eight flags at a time through the long runs that have none of `mask` (whole levels that are
+  // not being played, renderers without ticks).
+  const std::uint64_t wanted = 0x0101010101010101ull * mask;
+  while (i + 8 <= end) {
+    std::uint64_t eight;
+    std::memcpy(&eight, m_LiveFlags.data() + i, sizeof eight);
+    if (eight & wanted) break;
+    i += 8;
+  }
+  while (i < end && !(m_LiveFlags[i] & mask)) ++i;
+  return i;
+}
+
 void World::RunPendingStarts() {
-  for (std::size_t i = 0; i < m_Components.size(); ++i) {
-    if (!m_LiveFlags[i]) continue;  // not live: nothing to start (and no need to look at it)
+  for (std::size_t i = 0; (i = NextFlagged(i, m_Components.size(), kUnstarted)) < m_Components.size(); ++i) {
     Component* c = m_Components[i];
     if (c && c->m_Live && !c->m_Started && !c->m_PendingDestroy) EnsureStarted(*c);
   }
@@ -157,7 +202,7 @@ void World::RunPhysicsTicks() {
     float interval = m_Time.fixedDeltaTime;  // a change made during the tick applies to the next
     m_Time.inPhysicsTick = true;
     m_Time.deltaTime = interval;
-    TickAll(&Component::FixedUpdate);
+    TickAll(&Component::FixedUpdate, kTickFixed);
     EachSystem(&Subsystem::PhysicsStep, interval);
     m_Time.fixedTime += interval;
     m_Time.inPhysicsTick = false;
@@ -165,15 +210,17 @@ void World::RunPhysicsTicks() {
   }
 }
 
-void World::TickAll(void (Component::*tick)()) {
+void World::TickAll(void (Component::*tick)(), std::uint8_t flag) {
   const std::size_t n = m_Components.size();  // components added during the pass wait a pass
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!m_LiveFlags[i]) continue;  // most components of a big scene are not live
+  // Most components of a big scene are not live, and most live ones do not have this tick
+  // (calling it would do nothing); those still to be started are visited for their Start.
+  const auto mask = static_cast<std::uint8_t>(flag | kUnstarted);
+  for (std::size_t i = 0; (i = NextFlagged(i, n, mask)) < n; ++i) {
     Component* c = m_Components[i];
     if (!c || !c->m_Live || c->m_PendingDestroy) continue;
     if (!c->m_Started) EnsureStarted(*c);
     if (!c->m_Live || c->m_PendingDestroy) continue;
-    (c->*tick)();
+    if (c->m_Ticks & flag) (c->*tick)();
   }
 }
 
@@ -378,6 +425,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 
 void World::OnComponentAttached(Component& c) {
   c.m_Order = m_NextOrder++;
+  c.m_Ticks = TicksOf(c);
   c.m_Index = m_Components.size();
   m_Components.push_back(&c);
   m_LiveFlags.push_back(0);
@@ -391,7 +439,10 @@ void World::OnComponentAttached(Component& c) {
 
 void World::SetLive(Component& c, bool live) {
   c.m_Live = live;
-  if (c.m_Index < m_Components.size() && m_Components[c.m_Index] == &c) m_LiveFlags[c.m_Index] = live ? 1 : 0;
+  if (c.m_Index < m_Components.size() && m_Components[c.m_Index] == &c) {
+    m_LiveFlags[c.m_Index] =
+        live ? static_cast<std::uint8_t>(kLive | c.m_Ticks | (c.m_Started ? 0 : kUnstarted)) : 0;
+  }
 }
 
 void World::GoLive(Component& c) {
@@ -508,15 +559,16 @@ World::ConstructionScope::~ConstructionScope() {
 void World::EndConstruction() {
   auto built = std::move(m_Building);
   m_Building.clear();
-  for (GameObject* go : built) go->m_Building = false;
   // The roots of the new trees (objects whose parent was not built in this scope), all at once.
+  // Exactly the objects built in the scope still carry m_Building.
   std::vector<GameObject*> roots;
   for (GameObject* go : built) {
     if (go->m_Removed) continue;
     Transform* p = go->m_Transform->parent();
-    bool parentBuilt = p && std::find(built.begin(), built.end(), &p->gameObject()) != built.end();
+    const bool parentBuilt = p && p->gameObject().m_Building;
     if (!parentBuilt) roots.push_back(go);
   }
+  for (GameObject* go : built) go->m_Building = false;
   RefreshActivation(roots);
 }
 

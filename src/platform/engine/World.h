@@ -48,6 +48,14 @@ using Template = std::function<GameObject&(World& world, Transform* parent)>;
 
 class World {
  public:
+  // The frame ticks a component's class overrides (Component::m_Ticks), and the flags of live
+  // components the frame loop keeps beside them.
+  static constexpr std::uint8_t kTickFixed = 1u << 1;
+  static constexpr std::uint8_t kTickUpdate = 1u << 2;
+  static constexpr std::uint8_t kTickLate = 1u << 3;
+  static constexpr std::uint8_t kLive = 1u << 0;
+  static constexpr std::uint8_t kUnstarted = 1u << 4;
+
   World();
   explicit World(std::unique_ptr<Clock> clock);
   ~World();
@@ -186,7 +194,9 @@ class World {
   void AdvanceClock();
   void RunPendingStarts();
   void RunPhysicsTicks();
-  void TickAll(void (Component::*tick)());
+  void TickAll(void (Component::*tick)(), std::uint8_t flag);
+  // The first index in [i, end) whose live flags have a bit of `mask`; `end` when none has.
+  std::size_t NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask) const;
   // One step of every system. A system created during the pass (a first Play, a first tween from
   // a callback) takes part from the next pass on.
   template <class... A>
@@ -218,8 +228,10 @@ class World {
   TimeState m_Time;
   std::vector<std::unique_ptr<GameObject>> m_Objects;  // creation order
   std::vector<Component*> m_Components;                // creation order
-  std::vector<std::uint8_t> m_LiveFlags;               // m_Live of m_Components[i], read without touching it
-  std::vector<GameObject*> m_Building;                 // created inside a construction scope
+  // Per entry of m_Components, read without touching the component: 0 when it is not live, else
+  // kLive, the ticks its class has and kUnstarted until its Start ran.
+  std::vector<std::uint8_t> m_LiveFlags;
+  std::vector<GameObject*> m_Building;  // created inside a construction scope
   std::vector<std::unique_ptr<Subsystem>> m_Systems;
   std::vector<std::unique_ptr<RoutineEntry>> m_Routines;
   std::vector<Invocation> m_Invocations;

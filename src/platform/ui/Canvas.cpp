@@ -38,7 +38,12 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
-RectTransform& Canvas::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform& Canvas::rectTransform() const {
+  if (RectTransform* rt = m_Rect.Get()) return *rt;
+  RectTransform& rt = RectTransform::Of(gameObject());
+  m_Rect = &rt;
+  return rt;
+}
 
 void Canvas::Awake() {
   RectTransform::Of(gameObject());

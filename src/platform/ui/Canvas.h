@@ -12,6 +12,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Object.h"
 
 namespace engine {
 
@@ -57,6 +58,7 @@ class Canvas : public Component {
  private:
   Vector2 m_LaidOutFor{-1.0f, -1.0f};
   std::uint64_t m_Sequence = 0;
+  mutable Ref<RectTransform> m_Rect;  // the object's rect transform, looked up once
 };
 
 // The current screen size in pixels.
