@@ -1,5 +1,6 @@
 #include "scenes/GameHud.h"
 
+#include <map>
 #include <string>
 
 #include "audio/AudioSource.h"
@@ -46,14 +47,18 @@ const Color kRacerFallbacks[kRacerCount] = {{1.0f, 0.69f, 0.125f, 1.0f},
                                             {0.91f, 0.31f, 0.24f, 1.0f}};
 const Color kInk{0.106f, 0.165f, 0.227f, 1.0f};
 
-// A rounded button face in `fill` with a rim in `rim`, nine-sliced.
+// A rounded button face in `fill` with a rim in `rim`, nine-sliced; painted once per colour pair
+// and shared by every visit of the scene.
 engine::SpritePtr ButtonFace(const Color& fill, const Color& rim, const std::string& name) {
+  static std::map<std::string, engine::SpritePtr> painted;
+  const std::string key = name + fill.ToHex() + rim.ToHex();
+  if (auto it = painted.find(key); it != painted.end()) return it->second;
   constexpr int kSize = 96;
   constexpr float kRadius = 30.0f;
   engine::SpritePainter p(kSize, kSize);
   p.FillRoundedRect(engine::Rect(0, 0, kSize, kSize), kRadius, rim);
   p.FillRoundedRect(engine::Rect(7, 7, kSize - 14, kSize - 14), kRadius - 7.0f, fill);
-  return p.ToSprite(name, engine::Vector4(40.0f));
+  return painted[key] = p.ToSprite(name, engine::Vector4(40.0f));
 }
 
 // A text in the look's text colour and outline.
