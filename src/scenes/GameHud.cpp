@@ -5,7 +5,10 @@
 
 #include "audio/AudioSource.h"
 #include "audio/Synth.h"
+#include "core/AudioPlayer.h"
+#include "core/RandomAudioDelegateSO.h"
 #include "core/VoidChannelListener.h"
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "race/AIController.h"
 #include "race/CanvasFollow.h"
@@ -70,6 +73,24 @@ Text& Label(const engine::Look& look, Transform& parent, const std::string& name
   text.outlineWidth = fontSize / 14.0f;
   text.raycastTarget = false;
   return text;
+}
+
+// A sound asset of one generated clip ("ClickSound", "FinishJingle"), made once.
+Vorning::RandomAudioDelegateSO& Sound(const std::string& asset, const char* clip, float volume) {
+  auto& sound = engine::Assets::Get<Vorning::RandomAudioDelegateSO>(asset);
+  if (sound.clips.empty()) {
+    sound.clips.push_back(engine::Synth::Make(clip));
+    sound.volume = {volume, volume};
+  }
+  return sound;
+}
+
+// The object's own audio source and a player of `sound` on it.
+Vorning::AudioPlayer& SoundPlayer(GameObject& object, Vorning::RandomAudioDelegateSO& sound) {
+  object.AddComponent<engine::AudioSource>().playOnAwake = false;
+  auto& player = object.AddComponent<Vorning::AudioPlayer>();
+  player.m_audioDelegateSO = &sound;
+  return player;
 }
 
 void BindText(Text& text, Vorning::StringEventChannelSO* channel, std::string tmpl = "{0}") {
@@ -182,6 +203,7 @@ VornButtons& BuildShapeButtons(const engine::Look& look, Transform& canvas, Play
     face.rectTransform().SetAnchoredPosition({kGap * static_cast<float>(i - 1), 0.0f});
     auto& button = face.gameObject().AddComponent<engine::Button>();
     button.targetGraphic = &face;
+    button.onClick.Add(&SoundPlayer(face.gameObject(), Sound("ClickSound", "click", 0.6f)), "Play");
     button.onClick.Add(&buttons, clicks[i]);
     Image& icon = engine::CreateImage(face.transform(), "Icon", {kButton * 0.72f, kButton * 0.72f},
                                       Paint(look, "HudIcon", kInk), ShapeIcon(Shapes::Human));
@@ -234,8 +256,13 @@ GameObject& BuildCompletePanel(const engine::Look& look, Transform& canvas, cons
       text->outlineWidth = 6.0f;
     }
   }
-  // Back through "Splash" to the game scene, which plays the next level.
+  // Back through "Splash" to the game scene, which plays the next level; once.
+  next.onClick.Add(&SoundPlayer(next.gameObject(), Sound("ClickSound", "click", 0.6f)), "Play");
   next.onClick.Add(assets.nextLevel, "Play", 0.0f);
+  engine::Ref<engine::Button> pressed(&next);
+  next.onClick.AddListener([pressed] {
+    if (engine::Button* b = pressed.Get()) b->SetInteractable(false);
+  });
   root.SetActive(false);
   return root;
 }
@@ -267,6 +294,13 @@ HudObjects BuildGameHud(engine::World& world, const engine::Look& look, const Ra
   show.m_Delay = 1.0f;
   show.m_Response.Add(hud.completePanel, "SetActive", true);
   show.m_Response.Add(&place.gameObject(), "SetActive", false);
+
+  // The jingle as the player crosses the finish.
+  GameObject& jingle = world.CreateObject("FinishJingle", &root);
+  auto& sound = SoundPlayer(jingle, Sound("FinishJingle", "jingle", 0.8f));
+  auto& cue = jingle.AddComponent<Vorning::VoidChannelListener>();
+  cue.m_VoidChannelSO = assets.levelComplete;
+  cue.m_Response.Add(&sound, "Play");
   return hud;
 }
 
