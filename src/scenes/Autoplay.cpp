@@ -26,6 +26,42 @@ void NextTapper::Update() {
   engine::EventSystem::Of(world()).TapPath(path);
 }
 
+void StuckTapper::FixedUpdate() {
+  PlayerController* p = player.Get();
+  VornButtons* b = buttons.Get();
+  engine::GameObject* shape = p ? p->newShapeObject.Get() : nullptr;
+  if (!p || !b || !shape || p->isGamePaused || b->IsAnimationPlaying) return;
+  const float z = shape->transform().position().z;
+  if (!m_Watching || p->isSwitching || z - m_FromZ >= minAdvance) {
+    m_Watching = true;
+    m_FromZ = z;
+    m_Waited = 0.0f;
+    return;
+  }
+  m_Waited += engine::Time::deltaTime();
+  if (m_Waited < patience) return;
+  m_Waited = 0.0f;
+  m_FromZ = z;
+  // The next visible button after the one of the current shape.
+  const int slots[] = {b->Shape1Index, b->Shape2Index, b->Shape3Index};
+  int current = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (slots[i] == static_cast<int>(p->currentShape)) current = i;
+  }
+  for (int step = 1; step <= 3; ++step) {
+    const int i = (current + step + 3) % 3;
+    if (slots[i] == static_cast<int>(p->currentShape)) continue;
+    engine::GameObject* face = ButtonOffering(*b, slots[i]);
+    auto* button = face ? face->GetComponent<engine::Button>() : nullptr;
+    if (!button) continue;
+    button->Press();
+    if (p->isSwitching) {
+      ++taps;
+      return;
+    }
+  }
+}
+
 engine::GameObject* ButtonOffering(const VornButtons& buttons, int shape) {
   const int slots[] = {buttons.Shape1Index, buttons.Shape2Index, buttons.Shape3Index};
   for (std::size_t i = 0; i < 3 && i < buttons.BgImages.size(); ++i) {
@@ -54,6 +90,10 @@ void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject&
     button->Press();
     return p->isSwitching;
   };
+
+  auto& unstick = player.AddComponent<StuckTapper>();
+  unstick.player = controller;
+  unstick.buttons = wired;
 
   auto& next = world.CreateObject("AutoplayNext").AddComponent<NextTapper>();
   next.path = kNextButtonPath;

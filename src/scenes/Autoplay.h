@@ -1,7 +1,8 @@
 #pragma once
 // The autoplay bot (`vorning --autoplay`): plays the game scene like a player with one finger.
 // During the race the pilot (AutoPilot) reads the terrain with the computer racers' rules after a
-// reaction time and taps the shape button that shows the shape it wants; once the level-complete
+// reaction time and taps the shape button that shows the shape it wants (StuckTapper tries another
+// button where that leaves the player standing); once the level-complete
 // panel is up, NextTapper taps its "Next" button after a moment, so a run goes on from level to
 // level by itself.
 
@@ -13,6 +14,7 @@
 #include "engine/World.h"
 #include "scenes/GameData.h"
 
+class PlayerController;
 class VornButtons;
 
 namespace scenes {
@@ -30,6 +32,28 @@ class NextTapper : public engine::Component {
   engine::Ref<engine::GameObject> m_Target;
   float m_Shown = 0.0f;
   bool m_Tapped = false;
+};
+
+// The bot's way out where the computer racers' rules would leave it standing: a finger can only
+// take the shapes on the buttons, and where the rules want one the level does not offer (the
+// runner for a boat stuck at the shore) the player would not move again. When the player's shape
+// has come less than `minAdvance` along the track in `patience` seconds of game time while the
+// race runs, it taps the next visible button after the current shape's, in button order.
+class StuckTapper : public engine::Component {
+ public:
+  engine::Ref<PlayerController> player;
+  engine::Ref<VornButtons> buttons;
+  float patience = 3.0f;
+  float minAdvance = 1.0f;
+  // Taps made so far.
+  int taps = 0;
+
+  void FixedUpdate() override;
+
+ private:
+  float m_Waited = 0.0f;
+  float m_FromZ = 0.0f;
+  bool m_Watching = false;
 };
 
 // Puts the bot into the game scene: the pilot on the player's racer `player`, tapping `buttons`,
