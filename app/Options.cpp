@@ -12,6 +12,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
   CLI::App cli{"Vorning Racer: a casual 3D racing game.", "vorning"};
   cli.set_version_flag("--version", std::string("vorning ") + VORNING_VERSION);
   cli.add_flag("--headless", o.headless, "Run without a window on the manual clock, as fast as possible");
+  cli.add_flag(
+      "--fixed-step", o.fixedStep,
+      "In the window, each frame is 1/60 s of game time, drawn as fast as it can be (for recordings)");
   std::uint32_t seed = 0;
   auto* seedOpt =
       cli.add_option("--seed", seed, "Seed of the random generator (0 to 4294967295)")->type_name("N");

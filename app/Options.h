@@ -10,6 +10,7 @@ namespace app {
 
 struct RunOptions {
   bool headless = false;
+  bool fixedStep = false;  // windowed runs on the manual clock: each frame 1/60 s, unpaced
   std::optional<std::uint32_t> seed;
   std::optional<std::string> prefs;     // preferences file
   std::optional<std::string> data;      // assets folder

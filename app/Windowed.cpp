@@ -1,5 +1,7 @@
-// The windowed run mode: an SDL window with the renderer attached, the real clock, window input
-// for the UI, --screenshot FILE --at SECONDS, and the script's `screenshot FILE` command.
+// The windowed run mode: an SDL window with the renderer attached, the real clock (or, with
+// --fixed-step, the manual one: the same pictures at the same times on a fast or a slow machine),
+// window input for the UI, --screenshot FILE --at SECONDS, and the script's `screenshot FILE`
+// command.
 
 #include <SDL.h>
 
@@ -51,7 +53,8 @@ int Loop(Runner& runner) {
   std::unique_ptr<engine::Window> window = std::move(OpenWindow());
   if (!window) return 1;
   engine::World& world = runner.world();
-  world.SetClock(std::make_unique<engine::RealClock>());
+  const RunOptions& options = runner.options();
+  if (!options.fixedStep) world.SetClock(std::make_unique<engine::RealClock>());
   engine::Renderer& renderer = world.System<engine::Renderer>();
   try {
     renderer.Attach(*window);
@@ -67,7 +70,6 @@ int Loop(Runner& runner) {
       [&events, w](const SDL_Event& e) { return engine::FeedSdlEvent(events, e, w->windowSize()); });
   window->SetPauseHandler([](bool paused) { engine::Application::SetPaused(paused); });
 
-  const RunOptions& options = runner.options();
   bool shotAsked = false;
   const auto slot = std::chrono::duration<double>(1.0 / DisplayRate());
   auto next = std::chrono::steady_clock::now();
@@ -80,7 +82,7 @@ int Loop(Runner& runner) {
     }
     if (!runner.Step()) break;
     if (shotAsked) break;
-    if (world.time().targetFrameRate <= 0) {
+    if (!options.fixedStep && world.time().targetFrameRate <= 0) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(slot);
       auto now = std::chrono::steady_clock::now();
       if (next > now) {

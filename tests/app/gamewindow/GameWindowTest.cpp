@@ -124,6 +124,7 @@ struct GameWindow : ::testing::Test {
 };
 
 TEST_F(GameWindow, LevelOneRacedByTheBotShowsTheRaceAndItsScreenFromStartToFinish) {
+  // On the fixed step the pictures fall at the same game times however slow the machine is.
   // The game scene comes in at about 1.6 s, the race starts at about 4 s and the bot finishes
   // level 1 after about 35 s; from 30 s on a picture every half second catches the finish.
   std::ostringstream script;
@@ -138,8 +139,8 @@ TEST_F(GameWindow, LevelOneRacedByTheBotShowsTheRaceAndItsScreenFromStartToFinis
   script << "at 48.5 quit\n";
   const fs::path scriptFile = dir / "script.txt", trace = dir / "trace.jsonl";
   std::ofstream(scriptFile) << script.str();
-  ASSERT_EQ(Run({"--seed", "2", "--autoplay", "--script", scriptFile.string(), "--trace", trace.string(),
-                 "--prefs", (dir / "prefs.db").string()}),
+  ASSERT_EQ(Run({"--seed", "2", "--fixed-step", "--autoplay", "--script", scriptFile.string(), "--trace",
+                 trace.string(), "--prefs", (dir / "prefs.db").string()}),
             0)
       << err;
   EXPECT_EQ(err.find("running headless"), std::string::npos) << err;
