@@ -33,8 +33,9 @@ TEST(Options, EveryFlagIsRead) {
 }
 
 TEST(Options, WindowAndScreenshot) {
-  auto p = Parse({"--window", "720x1280", "--screenshot", "shot.png", "--at", "2.5"});
+  auto p = Parse({"--window", "720x1280", "--screenshot", "shot.png", "--at", "2.5", "--fixed-step"});
   ASSERT_TRUE(p.options) << p.err;
+  EXPECT_TRUE(p.options->fixedStep);
   EXPECT_EQ(p.options->windowWidth, 720);
   EXPECT_EQ(p.options->windowHeight, 1280);
   EXPECT_EQ(p.options->screenshot, "shot.png");
@@ -44,6 +45,7 @@ TEST(Options, WindowAndScreenshot) {
   EXPECT_EQ(d.options->windowWidth, 540) << "portrait by default";
   EXPECT_EQ(d.options->windowHeight, 960);
   EXPECT_DOUBLE_EQ(d.options->screenshotAt, 1.0);
+  EXPECT_FALSE(d.options->fixedStep) << "the real clock by default";
 }
 
 TEST(Options, NothingGivenMeansDefaults) {

@@ -79,7 +79,7 @@ TEST_F(WindowedRun, ScriptScreenshotShowsTheShowcaseTrackRacersAndHud) {
   const fs::path shot = dir / "demo.png";
   const fs::path script = dir / "script.txt";
   std::ofstream(script) << "at 1.5 screenshot " << shot.string() << "\nat 2 quit\n";
-  ASSERT_EQ(Run({"--script", script.string(), "--scene", "Showcase"}), 0);
+  ASSERT_EQ(Run({"--fixed-step", "--script", script.string(), "--scene", "Showcase"}), 0);
   std::string error;
   RgbaImage img = RgbaImage::LoadPng(shot.string(), &error);
   ASSERT_FALSE(img.empty()) << error;
