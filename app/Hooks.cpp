@@ -8,6 +8,10 @@
 
 namespace app {
 
+namespace {
+constexpr double kGiveUpSeconds = 600.0;
+}  // namespace
+
 void RegisterScenes() {
   RegisterDemoScenes();
   RegisterUiDemoScene();
@@ -30,11 +34,15 @@ void ConfigureRun(const RunOptions& options) {
   // One line per finished level on standard output; with --levels N the run ends after the N-th.
   scenes::PlaySession::Reset();
   scenes::PlaySession::SetLevelLimit(options.levels);
+  // Levels take under a minute; a run that reports levels gives up on one that takes ten.
+  if (options.levels) scenes::PlaySession::SetGiveUpAfter(kGiveUpSeconds);
   scenes::PlaySession::SetReporter([](const scenes::LevelResult& result) {
     std::printf("%s\n", scenes::FormatResult(result).c_str());
     std::fflush(stdout);
   });
 }
+
+int ExitCodeOfRun() { return scenes::PlaySession::gaveUp() ? 3 : 0; }
 
 void RegisterFrontEnds() { RegisterWindowedFrontEnd(); }
 

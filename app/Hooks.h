@@ -21,6 +21,9 @@ void RegisterScriptHandlers(ScriptHost& script);
 void RegisterFrontEnds();
 // Hands the game what the command line asks of this run (--levels), before the first scene loads.
 void ConfigureRun(const RunOptions& options);
+// The exit code of a run that ended normally: 0, or 3 when it gave up on a level it could not
+// finish (--levels).
+int ExitCodeOfRun();
 
 // The demo scenes: "Demo" loads "DemoSecond" in the background and writes preferences.
 void RegisterDemoScenes();

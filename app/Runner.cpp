@@ -160,6 +160,7 @@ int Runner::Run() {
     while (Step()) {
     }
   }
+  if (code == 0) code = ExitCodeOfRun();
   Finish();
   return code;
 }

@@ -12,6 +12,8 @@ namespace {
 
 struct State {
   std::optional<int> limit;
+  std::optional<double> giveUpAfter;
+  bool gaveUp = false;
   PlaySession::Reporter reporter;
   std::vector<LevelResult> results;
 };
@@ -32,12 +34,17 @@ std::string FormatResult(const LevelResult& result) {
     shapes += ShapeLabel(s);
   }
   if (shapes.empty()) shapes = "-";
+  if (!result.finished) return result.title + ": did not finish in " + seconds + " s, shapes " + shapes;
   return result.title + ": " + result.place + ", " + seconds + " s, shapes " + shapes;
 }
 
 void PlaySession::SetLevelLimit(std::optional<int> levels) { Session().limit = levels; }
 
 std::optional<int> PlaySession::levelLimit() { return Session().limit; }
+
+void PlaySession::SetGiveUpAfter(std::optional<double> seconds) { Session().giveUpAfter = seconds; }
+
+std::optional<double> PlaySession::giveUpAfter() { return Session().giveUpAfter; }
 
 void PlaySession::SetReporter(Reporter reporter) { Session().reporter = std::move(reporter); }
 
@@ -52,6 +59,19 @@ void PlaySession::Record(LevelResult result) {
     engine::Application::Quit();
   }
 }
+
+void PlaySession::GiveUp(LevelResult result) {
+  State& s = Session();
+  result.finished = false;
+  s.results.push_back(std::move(result));
+  const LevelResult& r = s.results.back();
+  engine::Log::Error("Gave up on the level: " + FormatResult(r));
+  if (s.reporter) s.reporter(r);
+  s.gaveUp = true;
+  engine::Application::Quit();
+}
+
+bool PlaySession::gaveUp() { return Session().gaveUp; }
 
 const std::vector<LevelResult>& PlaySession::results() { return Session().results; }
 

@@ -24,9 +24,13 @@ struct LevelResult {
   // The player's shapes in the order taken, the starting shape first; a shape taken twice at
   // different times is listed twice.
   std::vector<Shapes> shapes;
+  // False when the run gave up on the level (see PlaySession::SetGiveUpAfter); `seconds` is then
+  // how long the race had run.
+  bool finished = true;
 };
 
-// "LEVEL 1: 2nd, 41.3 s, shapes runner > car > boat" (the shapes by ShapeLabel).
+// "LEVEL 1: 2nd, 41.3 s, shapes runner > car > boat" (the shapes by ShapeLabel); a level given
+// up on reads "LEVEL 4: did not finish in 600.0 s, shapes runner > car".
 std::string FormatResult(const LevelResult& result);
 
 class PlaySession {
@@ -38,10 +42,19 @@ class PlaySession {
   static std::optional<int> levelLimit();
   // Called with every result as it is recorded.
   static void SetReporter(Reporter reporter);
+  // A race that has run this many seconds of game time without reaching the finish ends the run
+  // (a bot stuck on a level would otherwise race it for ever); none: no limit.
+  static void SetGiveUpAfter(std::optional<double> seconds);
+  static std::optional<double> giveUpAfter();
 
   // A finished level: kept, reported, and the quit asked for when the limit is reached.
   static void Record(LevelResult result);
   static const std::vector<LevelResult>& results();
+  // A level given up on: kept and reported like a finished one (with `finished` false), then the
+  // quit is asked for whatever the level limit.
+  static void GiveUp(LevelResult result);
+  // Whether the run gave up on a level; the executable then exits with code 3.
+  static bool gaveUp();
 
   static void Reset();
 };

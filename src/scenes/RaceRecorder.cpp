@@ -44,12 +44,21 @@ void RaceRecorder::OnLevelComplete() {
 void RaceRecorder::Update() {
   const PlayerController* p = player.Get();
   if (!p || m_Completed) return;
-  if (!m_Started) {
-    if (p->isGamePaused) return;
+  const double now = engine::Time::time();
+  if (m_FirstTick < 0.0) m_FirstTick = now;
+  if (!m_Started && !p->isGamePaused) {
     m_Started = true;
-    m_StartTime = engine::Time::time();
+    m_StartTime = now;
   }
-  if (m_Shapes.empty() || m_Shapes.back() != p->currentShape) m_Shapes.push_back(p->currentShape);
+  if (m_Started && (m_Shapes.empty() || m_Shapes.back() != p->currentShape))
+    m_Shapes.push_back(p->currentShape);
+
+  const std::optional<double> limit = PlaySession::giveUpAfter();
+  const double running = now - (m_Started ? m_StartTime : m_FirstTick);
+  if (limit && running + 1e-9 >= *limit) {
+    m_Completed = m_Recorded = true;
+    PlaySession::GiveUp(LevelResult{m_Title, std::string(1, '-'), running, m_Shapes, false});
+  }
 }
 
 void RaceRecorder::LateUpdate() {

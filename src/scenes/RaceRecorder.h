@@ -6,6 +6,10 @@
 // finish gate raised. The place and the level-complete raise come from the same finish contact in
 // either order, so the result is recorded after the frame tick that follows the completion.
 //
+// With a give-up limit in the play session, a race that runs that long without the finish (counted
+// from the start of the race, or from the recorder's first frame tick when the race never starts)
+// is handed to the session as given up.
+//
 // The place channel replays its last value (the previous level's place) when subscribed to; that
 // replay is ignored. Subscribes when enabled, unsubscribes when disabled.
 
@@ -47,6 +51,7 @@ class RaceRecorder : public engine::Component {
   std::string m_Place;
   std::vector<Shapes> m_Shapes;
   double m_StartTime = 0.0;
+  double m_FirstTick = -1.0;
   double m_FinishTime = 0.0;
   bool m_Started = false;
   bool m_Completed = false;

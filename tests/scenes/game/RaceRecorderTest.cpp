@@ -92,6 +92,38 @@ TEST_F(RaceRecorderTest, ThePreviousLevelsPlaceIsNotTakenForThisOne) {
   EXPECT_EQ(PlaySession::results()[0].shapes, std::vector<Shapes>{Shapes::Human});
 }
 
+TEST_F(RaceRecorderTest, ARaceThatRunsPastTheGiveUpLimitIsGivenUpOnce) {
+  PlaySession::SetGiveUpAfter(30.0);
+  RunSeconds(2.0);  // the reveal does not count
+  player->isGamePaused = false;
+  RunSeconds(29.0);
+  EXPECT_TRUE(PlaySession::results().empty());
+  player->currentShape = Shapes::Boat;
+  RunSeconds(1.5);
+  ASSERT_EQ(PlaySession::results().size(), 1u);
+  const scenes::LevelResult& r = PlaySession::results()[0];
+  EXPECT_FALSE(r.finished);
+  EXPECT_EQ(r.title, "LEVEL 2");
+  EXPECT_NEAR(r.seconds, 30.0, 1.0 / 60.0 + 1e-9);
+  EXPECT_EQ(r.shapes, (std::vector<Shapes>{Shapes::Human, Shapes::Boat}));
+  EXPECT_TRUE(PlaySession::gaveUp());
+  EXPECT_TRUE(Application::quitRequested());
+
+  complete.RaiseEvent();  // a finish after giving up is not recorded again
+  RunSeconds(1.0);
+  EXPECT_EQ(PlaySession::results().size(), 1u);
+}
+
+TEST_F(RaceRecorderTest, ARaceThatNeverStartsIsGivenUpOnFromTheFirstTick) {
+  PlaySession::SetGiveUpAfter(10.0);
+  RunSeconds(9.9);
+  EXPECT_TRUE(PlaySession::results().empty());
+  RunSeconds(0.2);
+  ASSERT_EQ(PlaySession::results().size(), 1u);
+  EXPECT_FALSE(PlaySession::results()[0].finished);
+  EXPECT_TRUE(PlaySession::results()[0].shapes.empty());
+}
+
 TEST_F(RaceRecorderTest, ADisabledRecorderHearsNothing) {
   player->isGamePaused = false;
   RunSeconds(0.5);
