@@ -15,6 +15,13 @@ std::uint64_t NextPhysicsSerial() {
 }
 
 namespace {
+std::uint64_t g_BodyEpoch = 1;
+}  // namespace
+
+std::uint64_t BodyEpoch() { return g_BodyEpoch; }
+void BodiesChanged() { ++g_BodyEpoch; }
+
+namespace {
 
 float Sane(float v, float fallback) { return std::isfinite(v) ? std::abs(v) : fallback; }
 

@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "physics/Collider.h"
+#include "physics/PhysicsInternal.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
 
@@ -10,15 +11,28 @@ namespace engine {
 
 namespace {
 
+// The physics of the world that asked last; the physics world forgets itself here as it goes.
+struct LastAsked {
+  const World* world = nullptr;
+  PhysicsWorld* physics = nullptr;
+};
+LastAsked g_LastAsked;
+
 // The current world's physics, created on first use only where a setting needs it.
 PhysicsWorld* CurrentPhysics(bool create) {
   World* w = World::CurrentOrNull();
   if (!w) return nullptr;
-  if (create) return &w->System<PhysicsWorld>();
-  return w->FindSystem<PhysicsWorld>();
+  if (g_LastAsked.world == w && g_LastAsked.physics) return g_LastAsked.physics;
+  PhysicsWorld* p = create ? &w->System<PhysicsWorld>() : w->FindSystem<PhysicsWorld>();
+  if (p) g_LastAsked = {w, p};
+  return p;
 }
 
 }  // namespace
+
+void ForgetPhysics(const PhysicsWorld& physics) {
+  if (g_LastAsked.physics == &physics) g_LastAsked = {};
+}
 
 GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 

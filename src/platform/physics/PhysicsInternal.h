@@ -40,6 +40,12 @@ enum ObjectKind : int { kKindNone = 0, kKindCollider = 1, kKindBody = 2 };
 inline constexpr float kWakeMargin = 0.02f;
 
 std::uint64_t NextPhysicsSerial();
+// Changes whenever a rigid body enters or leaves any physics world (never 0), so what was found by
+// looking for live bodies can be remembered until then.
+std::uint64_t BodyEpoch();
+void BodiesChanged();
+// Called by a physics world as it goes, so the static Physics calls never reach it again.
+void ForgetPhysics(const PhysicsWorld& physics);
 
 struct Collider::Impl {
   Collider* owner = nullptr;
@@ -113,7 +119,8 @@ struct PhysicsWorld::State {
   std::vector<Collider::Impl*> pendingColliders;
   std::vector<Rigidbody::Impl*> pendingBodies;
   std::vector<WheelCollider*> wheels;
-  std::vector<ContactPair> pairs;  // current contacts, sorted by (a, b, trigger)
+  std::vector<WheelCollider*> wheelsNow;  // the wheels told after the current step
+  std::vector<ContactPair> pairs;         // current contacts, sorted by (a, b, trigger)
   bool hitTriggers = true;
   Vector3 gravity{0.0f, -9.81f, 0.0f};
   bool warnedBadCast = false;

@@ -217,6 +217,7 @@ PhysicsWorld::State::State(PhysicsWorld& owner)
 }
 
 PhysicsWorld::State::~State() {
+  BodiesChanged();
   // The components outlive the world's systems: cut every tie so their destructors leave Bullet
   // alone.
   for (Rigidbody::Impl* b : bodies) {
@@ -252,6 +253,7 @@ PhysicsWorld::State::~State() {
 // Lifecycle hooks
 
 void PhysicsWorld::State::BodyEntered(Rigidbody::Impl& b) {
+  BodiesChanged();
   b.live = true;
   b.entering = true;
   b.bodyIndex = static_cast<int>(bodies.size());
@@ -260,6 +262,7 @@ void PhysicsWorld::State::BodyEntered(Rigidbody::Impl& b) {
 }
 
 void PhysicsWorld::State::BodyLeft(Rigidbody::Impl& b) {
+  BodiesChanged();
   if (b.pending) {
     std::erase(pendingBodies, &b);
     b.pending = false;
@@ -645,9 +648,12 @@ void PhysicsWorld::State::DropStale() {
       BodyLeft(b);  // takes it out of `bodies`
       continue;
     }
-    std::vector<Collider::Impl*> attached = b.colliders;
-    for (Collider::Impl* c : attached) {
-      if (!Active(*c->owner)) ColliderLeft(*c, true);
+    if (std::any_of(b.colliders.begin(), b.colliders.end(),
+                    [](const Collider::Impl* c) { return !Active(*c->owner); })) {
+      std::vector<Collider::Impl*> attached = b.colliders;
+      for (Collider::Impl* c : attached) {
+        if (!Active(*c->owner)) ColliderLeft(*c, true);
+      }
     }
     ++i;
   }
@@ -659,6 +665,7 @@ void PhysicsWorld::State::DropStale() {
     }
     ++i;
   }
+  if (pendingColliders.empty()) return;
   std::vector<Collider::Impl*> waiting = pendingColliders;
   for (Collider::Impl* c : waiting) {
     if (c->live && !Active(*c->owner)) ColliderLeft(*c, true);
@@ -691,7 +698,7 @@ void PhysicsWorld::State::Step(float interval) {
     PlaceBodyTriggers(*b);
     dynamics.updateSingleAabb(b->rb.get());
   }
-  std::vector<WheelCollider*> wheelsNow = wheels;
+  wheelsNow = wheels;
   for (WheelCollider* w : wheelsNow) w->AfterStep(interval);
   GatherAndDispatchContacts();
 }
@@ -898,7 +905,10 @@ bool PhysicsWorld::State::Cast(const Vector3& origin, float radius, const Vector
 // PhysicsWorld
 
 PhysicsWorld::PhysicsWorld(World& world) : m_World(world), m_State(std::make_unique<State>(*this)) {}
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+  ForgetPhysics(*this);
+  for (WheelCollider* w : m_State->wheels) w->m_Physics = nullptr;
+}
 
 void PhysicsWorld::PhysicsStep(float interval) {
   if (!(interval > 0.0f) || !std::isfinite(interval)) return;

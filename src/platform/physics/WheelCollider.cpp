@@ -11,17 +11,6 @@ namespace engine {
 
 namespace {
 
-Rigidbody* LiveBodyOf(const Component& c) {
-  for (const Transform* t = &c.transform(); t; t = t->parent()) {
-    for (const auto& comp : t->gameObject().components()) {
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
-        if (rb->isInWorld()) return rb;
-      }
-    }
-  }
-  return nullptr;
-}
-
 float Positive(float v, float fallback) { return std::isfinite(v) && v > 0.0f ? v : fallback; }
 
 }  // namespace
@@ -39,32 +28,74 @@ void WheelCollider::SetSuspensionDistance(float d) {
 
 void WheelCollider::OnBecameLive() {
   if (m_Registered) return;
-  world().System<PhysicsWorld>().state().WheelEntered(*this);
+  m_Physics = &world().System<PhysicsWorld>();
+  m_Physics->state().WheelEntered(*this);
   m_Registered = true;
   m_Probed = false;
 }
 
 void WheelCollider::OnStoppedLive() {
   if (!m_Registered) return;
-  if (auto* p = world().FindSystem<PhysicsWorld>()) p->state().WheelLeft(*this);
+  if (m_Physics) m_Physics->state().WheelLeft(*this);
+  m_Physics = nullptr;
   m_Registered = false;
+  m_BodyEpoch = 0;
+}
+
+Rigidbody* WheelCollider::LiveBody() {
+  const std::uint64_t epoch = BodyEpoch();
+  if (m_BodyEpoch == epoch) {
+    // Same bodies in the worlds: the answer stands while the chain of parents is the same.
+    int i = 0;
+    const Transform* t = &transform();
+    for (; t && i < m_BodyChainLength; t = t->parent(), ++i) {
+      if (m_BodyChain[static_cast<std::size_t>(i)] != t) break;
+    }
+    if (!t && i == m_BodyChainLength) return m_Body;
+  }
+  m_BodyEpoch = 0;
+  m_Body = nullptr;
+  int length = 0;
+  bool fits = true;
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    if (length < kChainLimit) {
+      m_BodyChain[static_cast<std::size_t>(length++)] = t;
+    } else {
+      fits = false;
+    }
+    if (m_Body) continue;
+    for (const auto& comp : t->gameObject().components()) {
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+        if (rb->isInWorld()) {
+          m_Body = rb;
+          break;
+        }
+      }
+    }
+  }
+  m_BodyChainLength = length;
+  if (fits) m_BodyEpoch = epoch;
+  return m_Body;
 }
 
 void WheelCollider::Probe() {
+  const Transform& t = transform();
+  ProbeFrom(t.TransformPoint(m_Center), t.up(), LiveBody());
+}
+
+void WheelCollider::ProbeFrom(const Vector3& top, const Vector3& up, Rigidbody* body) {
   m_Probed = true;
   m_Grounded = false;
   m_Travel = m_Suspension;
   m_HitCollider.Reset();
-  auto* physics = world().FindSystem<PhysicsWorld>();
+  PhysicsWorld* physics = m_Physics ? m_Physics : world().FindSystem<PhysicsWorld>();
   if (!physics) return;
   QueryFilter filter;
   filter.mask = m_Mask;
-  filter.ignoreBody = LiveBodyOf(*this);
+  filter.ignoreBody = body;
   filter.triggers = QueryFilter::Triggers::Ignore;
-  const Transform& t = transform();
-  Vector3 top = t.TransformPoint(m_Center);
   RaycastHit hit;
-  if (physics->Raycast(top, -t.up(), hit, m_Suspension + m_Radius, filter)) {
+  if (physics->Raycast(top, -up, hit, m_Suspension + m_Radius, filter)) {
     m_Grounded = true;
     m_Travel = std::clamp(hit.distance - m_Radius, 0.0f, m_Suspension);
     m_Hit = hit;
@@ -73,16 +104,19 @@ void WheelCollider::Probe() {
 }
 
 void WheelCollider::AfterStep(float interval) {
-  Probe();
-  if (!m_Grounded) return;  // a wheel in the air keeps turning as it was
-  Rigidbody* body = LiveBodyOf(*this);
-  if (!body) return;
   const Transform& t = transform();
-  Quaternion steer = AngleAxis(m_Steer, t.up());
-  Vector3 forward = steer * t.forward();
+  const Quaternion rotation = t.rotation();
+  const Vector3 up = rotation * Vec3::up;
+  const Vector3 top = t.TransformPoint(m_Center);
+  Rigidbody* body = LiveBody();
+  ProbeFrom(top, up, body);
+  if (!m_Grounded) return;  // a wheel in the air keeps turning as it was
+  if (!body) return;
+  Quaternion steer = AngleAxis(m_Steer, up);
+  Vector3 forward = steer * (rotation * Vec3::forward);
   // Velocity of the body at the wheel's centre.
   Vector3 w = body->angularVelocity() * Mathf::Deg2Rad;
-  Vector3 at = t.TransformPoint(m_Center) - body->position();
+  Vector3 at = top - body->position();
   float speed = glm::dot(body->velocity() + glm::cross(w, at), forward);
   float degreesPerSecond = speed / m_Radius * Mathf::Rad2Deg;
   m_Rpm = degreesPerSecond / 6.0f;

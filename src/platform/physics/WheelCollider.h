@@ -5,6 +5,9 @@
 // It rolls with the body's speed along the wheel's forward axis while it touches the ground. It
 // does not carry the body: give the vehicle a solid collider that reaches the ground.
 
+#include <array>
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -12,6 +15,9 @@
 #include "physics/Physics.h"
 
 namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
 
 class WheelCollider : public Component {
  public:
@@ -50,7 +56,14 @@ class WheelCollider : public Component {
   void OnStoppedLive() override;
 
  private:
+  friend class PhysicsWorld;  // clears m_Physics when it goes before the wheel
   void Probe();
+  // Probes from `top` (the centre in world space) along -`up`, standing on everything but `body`.
+  void ProbeFrom(const Vector3& top, const Vector3& up, Rigidbody* body);
+  // The nearest live rigid body on this object or a parent. Remembered while no body entered or
+  // left any physics world and the chain of parents is the same.
+  Rigidbody* LiveBody();
+
   float m_Radius = 0.5f;
   float m_Suspension = 0.3f;
   Vector3 m_Center{0.0f};
@@ -65,6 +78,13 @@ class WheelCollider : public Component {
   RaycastHit m_Hit;
   Ref<Collider> m_HitCollider;  // reads as none once the ground collider is gone
   bool m_Registered = false;
+  PhysicsWorld* m_Physics = nullptr;  // while registered; the world clears it when it goes first
+  // The remembered body and what it was found under.
+  static constexpr int kChainLimit = 8;
+  Rigidbody* m_Body = nullptr;
+  std::uint64_t m_BodyEpoch = 0;  // 0: nothing remembered
+  std::array<const Transform*, kChainLimit> m_BodyChain{};
+  int m_BodyChainLength = 0;
 };
 
 }  // namespace engine
