@@ -1,6 +1,7 @@
 // Wheel colliders: the pose of the wheel on its suspension, rolling with the body.
 
 #include <cmath>
+#include <functional>
 
 #include "PhysicsFixture.h"
 
@@ -78,4 +79,46 @@ TEST_F(WheelColliderTest, WheelRollsWithTheBodysSpeed) {
 }
 
 }  // namespace
+// The wheel never stands on its own body, and its own body is whatever body is nearest above it
+// now: a body that leaves, or a move to another parent, changes what the wheel may stand on.
+TEST_F(WheelColliderTest, WheelStandsOffTheBodyItHasNow) {
+  struct Case {
+    const char* name;
+    bool startOnCrate;  // the wheel starts as a child of the crate, else at the root
+    bool groundedAfter;
+    std::function<void(GameObject& crate, GameObject& wheel)> change;
+  };
+  const Case cases[] = {
+      {"crate's body disabled", true, true,
+       [](GameObject& crate, GameObject&) { crate.GetComponent<Rigidbody>()->SetEnabled(false); }},
+      {"wheel moved off the crate", true, true,
+       [](GameObject&, GameObject& wheel) { wheel.transform().SetParent(nullptr); }},
+      {"wheel moved onto the crate", false, false,
+       [](GameObject& crate, GameObject& wheel) { wheel.transform().SetParent(&crate.transform()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World& w = world;
+    // A weightless crate 1 high whose top is at y = 1; the wheel's centre 0.2 above the top, its
+    // probe reaching 0.65 down: it reaches the crate but not the ground 1.2 below.
+    GameObject& crate = w.CreateObject("crate");
+    crate.transform().SetPosition({0, 0, 0});
+    crate.AddComponent<Rigidbody>(Weightless());
+    crate.AddComponent<BoxCollider>(Vector3{2, 1, 2}, Vector3{0, 0.5f, 0});
+    GameObject& wheelObject = w.CreateObject("wheel", c.startOnCrate ? &crate.transform() : nullptr);
+    wheelObject.transform().SetPosition({0, 1.2f, 0});
+    auto& wheel = wheelObject.AddComponent<WheelCollider>(0.35f, 0.3f);
+    Ticks(2);
+    EXPECT_EQ(wheel.isGrounded(), !c.startOnCrate);
+    c.change(crate, wheelObject);
+    Ticks(2);
+    EXPECT_EQ(wheel.isGrounded(), c.groundedAfter);
+    RaycastHit ground;
+    if (c.groundedAfter && wheel.GetGroundHit(ground)) EXPECT_EQ(ground.collider->name(), "crate");
+    w.Destroy(crate);
+    w.Destroy(wheelObject);
+    Ticks(1);
+  }
+}
+
 }  // namespace physics_test
