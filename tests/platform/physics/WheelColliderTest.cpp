@@ -114,7 +114,10 @@ TEST_F(WheelColliderTest, WheelStandsOffTheBodyItHasNow) {
     Ticks(2);
     EXPECT_EQ(wheel.isGrounded(), c.groundedAfter);
     RaycastHit ground;
-    if (c.groundedAfter && wheel.GetGroundHit(ground)) EXPECT_EQ(ground.collider->name(), "crate");
+    if (c.groundedAfter) {
+      ASSERT_TRUE(wheel.GetGroundHit(ground));
+      EXPECT_EQ(ground.collider->name(), "crate");
+    }
     w.Destroy(crate);
     w.Destroy(wheelObject);
     Ticks(1);
