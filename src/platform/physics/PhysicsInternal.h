@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -65,6 +66,11 @@ struct Collider::Impl {
   cast::Pose pose;          // world pose of `object`
   std::uint64_t chain = 0;  // transform chain stamp (see ChainStamp)
   int staticIndex = -1;     // in the world's list of static colliders
+  // Its cells in the world's index of static colliders for the casts (see StaticCastIndex).
+  bool indexed = false;
+  bool indexedWide = false;
+  int cellLo = 0, cellHi = 0;
+  std::uint64_t castMark = 0;  // the last cast that looked at it
 };
 
 struct Rigidbody::Impl {
@@ -85,6 +91,21 @@ struct Rigidbody::Impl {
   std::uint64_t chain = 0;
   Vector3 stepVelocity{0.0f};  // linear velocity at the start of the last step
   int bodyIndex = -1;          // in the world's list of bodies
+};
+
+// The static colliders by the stretch of world z their broad-phase boxes cover, so a cast asks
+// Bullet's exact box test only of those near it. Long stretches are kept aside and tried by every
+// cast. The index only narrows the candidates: what a cast hits is decided as before.
+struct StaticCastIndex {
+  static constexpr float kCell = 4.0f;   // metres of z per cell
+  static constexpr int kWideCells = 64;  // more cells than this: kept aside
+  static constexpr float kPad = 0.25f;   // around boxes and casts, far above any rounding
+  std::unordered_map<int, std::vector<Collider::Impl*>> cells;
+  std::vector<Collider::Impl*> wide;
+
+  static int CellOf(float z);
+  void Insert(Collider::Impl& c, float z0, float z1);
+  void Remove(Collider::Impl& c);
 };
 
 struct ContactPair {
@@ -116,6 +137,8 @@ struct PhysicsWorld::State {
 
   std::vector<Rigidbody::Impl*> bodies;  // live bodies
   std::vector<Collider::Impl*> statics;  // static colliders in the Bullet world
+  StaticCastIndex staticIndex;
+  std::uint64_t castMarks = 0;
   std::vector<Collider::Impl*> pendingColliders;
   std::vector<Rigidbody::Impl*> pendingBodies;
   std::vector<WheelCollider*> wheels;
@@ -162,6 +185,7 @@ struct PhysicsWorld::State {
   void AddObject(Collider::Impl& c);
   void RemoveObject(Collider::Impl& c);
   void MoveStatic(Collider::Impl& c);
+  void IndexStatic(Collider::Impl& c);
   void GatherAndDispatchContacts();
   void Deliver(ContactPair pair, bool enter, const std::vector<ContactPoint>* pointsForA);
   void RemovePairsOf(const Collider::Impl& c, std::vector<ContactPair>& owed);

@@ -173,6 +173,48 @@ bool Hears(Component& c) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// The index of static colliders for the casts
+
+namespace {
+
+constexpr float kIndexLimit = 1e7f;  // |z| beyond this goes to the wide list
+
+bool Indexable(float z0, float z1) {
+  return std::isfinite(z0) && std::isfinite(z1) && std::abs(z0) < kIndexLimit && std::abs(z1) < kIndexLimit;
+}
+
+}  // namespace
+
+int StaticCastIndex::CellOf(float z) { return static_cast<int>(std::floor(z / kCell)); }
+
+void StaticCastIndex::Insert(Collider::Impl& c, float z0, float z1) {
+  c.indexed = true;
+  c.indexedWide = !Indexable(z0, z1) || CellOf(z1) - CellOf(z0) >= kWideCells;
+  if (c.indexedWide) {
+    wide.push_back(&c);
+    return;
+  }
+  c.cellLo = CellOf(z0);
+  c.cellHi = CellOf(z1);
+  for (int k = c.cellLo; k <= c.cellHi; ++k) cells[k].push_back(&c);
+}
+
+void StaticCastIndex::Remove(Collider::Impl& c) {
+  if (!c.indexed) return;
+  c.indexed = false;
+  if (c.indexedWide) {
+    std::erase(wide, &c);
+    return;
+  }
+  for (int k = c.cellLo; k <= c.cellHi; ++k) {
+    auto it = cells.find(k);
+    if (it == cells.end()) continue;
+    std::erase(it->second, &c);
+    if (it->second.empty()) cells.erase(it);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Pair filter
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -234,6 +276,7 @@ PhysicsWorld::State::~State() {
   }
   for (Collider::Impl* c : statics) {
     RemoveObject(*c);
+    c->indexed = false;
     c->object.reset();
     c->staticIndex = -1;
     c->world = nullptr;
@@ -419,6 +462,7 @@ void PhysicsWorld::State::Unplace(Collider::Impl& c) {
     RemoveObject(c);
     c.object.reset();
   }
+  staticIndex.Remove(c);
   if (c.staticIndex >= 0) {
     Collider::Impl* last = statics.back();
     statics[static_cast<std::size_t>(c.staticIndex)] = last;
@@ -480,6 +524,7 @@ void PhysicsWorld::State::Place(Collider::Impl& c, Rigidbody::Impl* body) {
   c.object->setFriction(0.6f);
   c.object->setWorldTransform(ToBt(c.pose));
   AddObject(c);
+  IndexStatic(c);
   c.object->forceActivationState(ISLAND_SLEEPING);
   c.staticIndex = static_cast<int>(statics.size());
   statics.push_back(&c);
@@ -491,7 +536,17 @@ void PhysicsWorld::State::MoveStatic(Collider::Impl& c) {
   c.pose = WorldPoseOf(*c.owner);
   c.object->setWorldTransform(ToBt(c.pose));
   dynamics.updateSingleAabb(c.object.get());
+  IndexStatic(c);
   WakeBodiesNear(*c.object);
+}
+
+void PhysicsWorld::State::IndexStatic(Collider::Impl& c) {
+  staticIndex.Remove(c);
+  btBroadphaseProxy* proxy = c.object ? c.object->getBroadphaseHandle() : nullptr;
+  if (!proxy) return;
+  // The box Bullet's broad phase keeps for it, which a cast's candidates are tested against.
+  const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+  staticIndex.Insert(c, box.Mins().z() - StaticCastIndex::kPad, box.Maxs().z() + StaticCastIndex::kPad);
 }
 
 void PhysicsWorld::State::DetachFromBullet(Rigidbody::Impl& b) {
@@ -891,8 +946,49 @@ bool PhysicsWorld::State::Cast(const Vector3& origin, float radius, const Vector
     cb.m_signs[k] = cb.m_rayDirectionInverse[k] < 0.0f;
   }
   cb.m_lambda_max = length;
-  Vector3 end = origin + d * length;
-  broadphase.rayTest(ToBt(origin), ToBt(end), cb, ToBt(Vector3{-radius}), ToBt(Vector3{radius}));
+  const Vector3 end = origin + d * length;
+  const btVector3 from = ToBt(origin);
+  const btVector3 boxMin = ToBt(Vector3{-radius});
+  const btVector3 boxMax = ToBt(Vector3{radius});
+  const float reach = radius + StaticCastIndex::kPad;
+  const float z0 = std::min(origin.z, end.z) - reach;
+  const float z1 = std::max(origin.z, end.z) + reach;
+  if (!Indexable(z0, z1) ||
+      StaticCastIndex::CellOf(z1) - StaticCastIndex::CellOf(z0) >= StaticCastIndex::kWideCells) {
+    broadphase.rayTest(from, ToBt(end), cb, boxMin, boxMax);
+  } else {
+    // The broad phase's own test of a leaf, asked only of the leaves that can be near: the same
+    // candidates as its whole-tree walk (a leaf's ancestors contain it), and the pick among them
+    // does not depend on their order.
+    auto tryProxy = [&](btBroadphaseProxy* proxy) {
+      if (!proxy) return;
+      const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+      const btVector3 bounds[2] = {box.Mins() - boxMax, box.Maxs() - boxMin};
+      btScalar tmin = 1.0f;
+      if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0.0f, cb.m_lambda_max)) {
+        cb.process(proxy);
+      }
+    };
+    const std::uint64_t mark = ++castMarks;
+    auto tryStatic = [&](Collider::Impl* c) {
+      if (c->castMark == mark) return;
+      c->castMark = mark;
+      tryProxy(c->object->getBroadphaseHandle());
+    };
+    for (int k = StaticCastIndex::CellOf(z0), last = StaticCastIndex::CellOf(z1); k <= last; ++k) {
+      auto it = staticIndex.cells.find(k);
+      if (it == staticIndex.cells.end()) continue;
+      for (Collider::Impl* c : it->second) tryStatic(c);
+    }
+    for (Collider::Impl* c : staticIndex.wide) tryStatic(c);
+    for (Rigidbody::Impl* b : bodies) {
+      if (!b->inBullet) continue;
+      tryProxy(b->rb->getBroadphaseHandle());
+      for (Collider::Impl* c : b->colliders) {
+        if (c->object && c->objectInWorld) tryProxy(c->object->getBroadphaseHandle());
+      }
+    }
+  }
   if (!cb.bestCollider) return false;
   hit.collider = cb.bestCollider->owner;
   hit.point = cb.bestHit.point;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 
@@ -250,6 +251,51 @@ TEST_F(CastTest, VehicleFilterSkipsItsOwnBody) {
   EXPECT_EQ(hit.collider->name(), "Floor");
   ASSERT_TRUE(physics().Raycast({-20, 3, 0}, Vec3::down, hit, 10));
   EXPECT_EQ(hit.collider->name(), "car");
+}
+
+// Casts see static colliders wherever along the world they are: near cell edges, far away, moved
+// far by code, very long, and met by casts short and long.
+TEST(CastAlongTheWorld, StaticCollidersAreFoundWhereverTheyAre) {
+  World world{std::make_unique<ManualClock>(0.02)};
+  auto box = [&](const char* name, Vector3 at, Vector3 size) -> GameObject& {
+    GameObject& go = world.CreateObject(name);
+    go.transform().SetPosition(at);
+    go.AddComponent<BoxCollider>(size);
+    return go;
+  };
+  const float spots[] = {0.0f, 3.99f, 4.0f, 4.01f, -4.0f, -0.01f, 250.0f, -5000.0f};
+  std::vector<GameObject*> pads;
+  for (float z : spots) pads.push_back(&box("pad", {20, 0, z}, {1, 1, 0.02f}));
+  GameObject& rail = box("rail", {-20, 0, 0}, {1, 1, 1000});  // longer than any cell
+  GameObject& mover = box("mover", {40, 0, 250}, {1, 1, 1});
+  world.RunFrames(1);
+  RaycastHit hit;
+  for (float z : spots) {
+    SCOPED_TRACE(z);
+    ASSERT_TRUE(Physics::Raycast({20, 5, z}, Vec3::down, hit, 10));
+    EXPECT_EQ(hit.collider->name(), "pad");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    EXPECT_TRUE(Physics::SphereCast({20, 5, z + 0.3f}, 0.35f, Vec3::down, hit, 10));
+  }
+  for (float z : {-499.0f, 0.0f, 499.0f}) EXPECT_TRUE(Physics::Raycast({-20, 5, z}, Vec3::down, hit, 10));
+  // Along the world: from far behind to the first pad ahead.
+  ASSERT_TRUE(Physics::Raycast({20, 0, -1000}, Vec3::forward, hit, 2000));
+  EXPECT_NEAR(hit.distance, 1000.0f - 4.01f, 1e-2f);
+  ASSERT_TRUE(Physics::Raycast({20, 0, 200}, Vec3::forward, hit, 100));
+  EXPECT_NEAR(hit.distance, 50.0f - 0.01f, 1e-3f);
+  // Moved by code a long way: gone from the old place, found at the new one.
+  mover.transform().SetPosition({40, 0, -250});
+  Physics::SyncTransforms();
+  EXPECT_FALSE(Physics::Raycast({40, 5, 250}, Vec3::down, hit, 10));
+  ASSERT_TRUE(Physics::Raycast({40, 5, -250}, Vec3::down, hit, 10));
+  EXPECT_EQ(hit.collider->name(), "mover");
+  // Gone from the world: never found again.
+  world.Destroy(*pads[6]);
+  world.Destroy(rail);
+  world.RunFrames(1);
+  EXPECT_FALSE(Physics::Raycast({20, 5, 250}, Vec3::down, hit, 10));
+  EXPECT_FALSE(Physics::Raycast({-20, 5, 0}, Vec3::down, hit, 10));
+  EXPECT_TRUE(Physics::Raycast({20, 5, 4}, Vec3::down, hit, 10));
 }
 
 }  // namespace
