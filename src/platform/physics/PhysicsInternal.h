@@ -117,6 +117,14 @@ struct ContactPair {
   Ref<GameObject> bodyObjectA, bodyObjectB;
 };
 
+// One contact point of the last step, its pair ordered as in ContactPair.
+struct FoundContact {
+  Collider::Impl* a;
+  Collider::Impl* b;
+  bool trigger;
+  ContactPoint point;
+};
+
 // Which pairs Bullet's broad phase keeps: at least one side must be on a body, never two parts of
 // one body, and a solid pair needs a dynamic body.
 struct PairFilter : btOverlapFilterCallback {
@@ -142,8 +150,11 @@ struct PhysicsWorld::State {
   std::vector<Collider::Impl*> pendingColliders;
   std::vector<Rigidbody::Impl*> pendingBodies;
   std::vector<WheelCollider*> wheels;
-  std::vector<WheelCollider*> wheelsNow;  // the wheels told after the current step
-  std::vector<ContactPair> pairs;         // current contacts, sorted by (a, b, trigger)
+  std::vector<Rigidbody::Impl*> flushBodies, flushAffected, flushTargets;  // scratch of Flush
+  std::vector<Collider::Impl*> flushColliders;
+  std::vector<WheelCollider*> wheelsNow;    // the wheels told after the current step
+  std::vector<FoundContact> foundContacts;  // scratch of GatherAndDispatchContacts
+  std::vector<ContactPair> pairs;           // current contacts, sorted by (a, b, trigger)
   bool hitTriggers = true;
   Vector3 gravity{0.0f, -9.81f, 0.0f};
   bool warnedBadCast = false;

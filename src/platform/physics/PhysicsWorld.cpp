@@ -135,9 +135,13 @@ struct CastCallback : btBroadphaseRayCallback {
   Collider::Impl* bestCollider = nullptr;
   cast::SweepHit bestHit;
 
+  // Whether the cast may report `c` at all.
+  bool Wants(const Collider::Impl& c) const {
+    return (mask & (1u << c.owner->gameObject().layer())) && (!c.placedTrigger || hitTriggers);
+  }
+
   void Test(Collider::Impl& c, const cast::Pose& pose) {
-    if (!(mask & (1u << c.owner->gameObject().layer()))) return;
-    if (c.placedTrigger && !hitTriggers) return;
+    if (!Wants(c)) return;
     cast::SweepHit h;
     if (!cast::SweepSphere(c.geom, pose, origin, direction, radius, best, h)) return;
     if (!bestCollider || h.distance < best || (h.distance == best && c.serial < bestCollider->serial)) {
@@ -400,8 +404,10 @@ Rigidbody::Impl* PhysicsWorld::State::NearestBody(const Collider::Impl& c) const
 
 void PhysicsWorld::State::Flush() {
   if (pendingBodies.empty() && pendingColliders.empty()) return;
-  std::vector<Rigidbody::Impl*> bodiesNow = std::move(pendingBodies);
-  pendingBodies.clear();
+  // Scratch lists kept between flushes (nothing in here flushes again).
+  std::vector<Rigidbody::Impl*>& bodiesNow = flushBodies;
+  bodiesNow.clear();
+  bodiesNow.swap(pendingBodies);
   for (Rigidbody::Impl* b : bodiesNow) b->pending = false;
   // A body coming in takes the colliders below it that have no nearer body.
   for (Rigidbody::Impl* b : bodiesNow) {
@@ -414,10 +420,13 @@ void PhysicsWorld::State::Flush() {
       }
     });
   }
-  std::vector<Collider::Impl*> collidersNow = std::move(pendingColliders);
-  pendingColliders.clear();
-  std::vector<Rigidbody::Impl*> affected = bodiesNow;
-  std::vector<Rigidbody::Impl*> targets(collidersNow.size(), nullptr);
+  std::vector<Collider::Impl*>& collidersNow = flushColliders;
+  collidersNow.clear();
+  collidersNow.swap(pendingColliders);
+  std::vector<Rigidbody::Impl*>& affected = flushAffected;
+  affected.assign(bodiesNow.begin(), bodiesNow.end());
+  std::vector<Rigidbody::Impl*>& targets = flushTargets;
+  targets.assign(collidersNow.size(), nullptr);
   for (std::size_t i = 0; i < collidersNow.size(); ++i) {
     Collider::Impl* c = collidersNow[i];
     c->pending = false;
@@ -773,13 +782,9 @@ void PhysicsWorld::State::RemovePairsOf(const Collider::Impl& c, std::vector<Con
 }
 
 void PhysicsWorld::State::GatherAndDispatchContacts() {
-  struct Found {
-    Collider::Impl* a;
-    Collider::Impl* b;
-    bool trigger;
-    ContactPoint point;
-  };
-  std::vector<Found> found;
+  using Found = FoundContact;
+  std::vector<Found>& found = foundContacts;
+  found.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -808,8 +813,11 @@ void PhysicsWorld::State::GatherAndDispatchContacts() {
   std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
     return std::tie(x.a->serial, x.b->serial, x.trigger) < std::tie(y.a->serial, y.b->serial, y.trigger);
   });
+  if (found.empty() && pairs.empty()) return;
   std::vector<ContactPair> now;
   std::vector<std::vector<ContactPoint>> points;
+  now.reserve(pairs.size() + 2);
+  points.reserve(pairs.size() + 2);
   for (const Found& f : found) {
     if (now.empty() || now.back().a != f.a || now.back().b != f.b || now.back().trigger != f.trigger) {
       ContactPair p;
@@ -981,12 +989,19 @@ bool PhysicsWorld::State::Cast(const Vector3& origin, float radius, const Vector
       for (Collider::Impl* c : it->second) tryStatic(c);
     }
     for (Collider::Impl* c : staticIndex.wide) tryStatic(c);
+    // A body and its triggers: only where the walk's callback would test something.
     for (Rigidbody::Impl* b : bodies) {
-      if (!b->inBullet) continue;
-      tryProxy(b->rb->getBroadphaseHandle());
+      if (!b->inBullet || b == cb.ignore) continue;
+      bool solids = false;
       for (Collider::Impl* c : b->colliders) {
-        if (c->object && c->objectInWorld) tryProxy(c->object->getBroadphaseHandle());
+        if (!cb.Wants(*c)) continue;
+        if (c->placedTrigger) {
+          if (c->object && c->objectInWorld) tryProxy(c->object->getBroadphaseHandle());
+        } else {
+          solids = true;
+        }
       }
+      if (solids && b->hasSolid) tryProxy(b->rb->getBroadphaseHandle());
     }
   }
   if (!cb.bestCollider) return false;
