@@ -126,8 +126,9 @@ void WheelCollider::AfterStep(float interval) {
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) {
   if (!m_Probed) Probe();
   const Transform& t = transform();
-  position = t.TransformPoint(m_Center) - t.up() * m_Travel;
-  rotation = t.rotation() * AngleAxis(m_Steer, Vec3::up) * AngleAxis(m_SpinDegrees, Vec3::right);
+  const Quaternion own = t.rotation();
+  position = t.TransformPoint(m_Center) - (own * Vec3::up) * m_Travel;
+  rotation = own * AngleAxis(m_Steer, Vec3::up) * AngleAxis(m_SpinDegrees, Vec3::right);
 }
 
 bool WheelCollider::isGrounded() {
