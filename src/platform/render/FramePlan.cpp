@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "engine/Transform.h"
 #include "graphics/Camera.h"
@@ -58,7 +60,21 @@ struct Item {
   Vector4 color;
   Vector4 texST;
   float distance;
+  bool vertexFog;
 };
+
+// Whether fog worked out per vertex looks the same as per pixel on a thing whose box is `b`:
+// the box lies wholly before the fog, wholly in full fog, or spans too little depth for the share
+// to bend or to change by more than a hundredth across it.
+bool FogIsLinearOver(const Bounds& b, const ViewSetup& view, const RenderSettings& rs) {
+  if (!rs.fog) return true;
+  const Vector3 centre = b.center(), half = b.size() * 0.5f;
+  const float depth = glm::dot(view.forward, centre - view.position);
+  const float reach = glm::dot(glm::abs(view.forward), half);
+  const float nearest = depth - reach, farthest = depth + reach;
+  const float span = std::max(rs.fogEnd - rs.fogStart, 0.001f);
+  return farthest <= rs.fogStart || nearest >= rs.fogEnd || farthest - nearest <= 0.01f * span;
+}
 
 }  // namespace
 
@@ -141,6 +157,7 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
   objects = 0;
   if (!view.hasCamera) return;
   const auto planes = FrustumPlanes(view.viewProjection);
+  const RenderSettings& settings = graphics.settings();
 
   std::vector<Item> solid, blended;
   for (MeshRenderer* r : graphics.meshRenderers()) {
@@ -165,7 +182,7 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
       cut = cut->coarser();
     }
     Item item{DrawState::Of(&mat),     cut,        mat.mainTexture(), model,
-              mat.color().ToVector4(), TexST(mat), distance};
+              mat.color().ToVector4(), TexST(mat), distance,          FogIsLinearOver(wb, view, settings)};
     (item.state.blend == BlendMode::Opaque ? solid : blended).push_back(std::move(item));
   }
   objects = static_cast<int>(solid.size() + blended.size());
@@ -186,24 +203,36 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
 
   // Opaque: instanced per mesh, draw state and texture; near to far within each draw, and draws
   // in order of their nearest thing, so near things hide what lies behind before it is shaded.
-  std::vector<std::size_t> order(solid.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  // Each thing's batch key is ranked once (a few dozen distinct keys), so the sort compares two
+  // numbers instead of the whole key.
   auto key = [](const Item& i) {
-    return std::make_tuple(i.state.Tie(), i.mesh->id(), i.texture ? i.texture->id() : 0);
+    return std::make_tuple(i.state.Tie(), i.mesh->id(), i.texture ? i.texture->id() : 0, i.vertexFog);
   };
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    const Item &a = solid[x], &b = solid[y];
-    auto ka = key(a), kb = key(b);
-    if (ka != kb) return ka < kb;
+  std::map<decltype(key(std::declval<const Item&>())), std::uint32_t> ranks;
+  for (const Item& it : solid) ranks.emplace(key(it), 0u);
+  std::uint32_t next = 0;
+  for (auto& [k, rank] : ranks) rank = next++;
+  struct Sorted {
+    std::uint32_t rank;
+    float distance;
+    std::size_t item;
+  };
+  std::vector<Sorted> order;
+  order.reserve(solid.size());
+  for (std::size_t k = 0; k < solid.size(); ++k)
+    order.push_back({ranks.at(key(solid[k])), solid[k].distance, k});
+  std::stable_sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
     return a.distance < b.distance;
   });
-  for (std::size_t k : order) {
-    const Item& it = solid[k];
-    bool same = !instanced.empty() && instanced.back().mesh == it.mesh &&
-                instanced.back().texture == it.texture && instanced.back().state == it.state;
+  std::uint32_t batchRank = 0;
+  for (const Sorted& o : order) {
+    const Item& it = solid[o.item];
+    const bool same = !instanced.empty() && batchRank == o.rank;
+    batchRank = o.rank;
     if (!same) {
       instanced.push_back(
-          {it.mesh, it.texture, it.state, static_cast<int>(instances.size()), 0, it.distance});
+          {it.mesh, it.texture, it.state, static_cast<int>(instances.size()), 0, it.distance, it.vertexFog});
     }
     instances.push_back(instance(it));
     instanced.back().instanceCount += 1;
@@ -215,7 +244,7 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
 
   for (const Item& it : blended) {
     transparentInstanced.push_back(
-        {it.mesh, it.texture, it.state, static_cast<int>(instances.size()), 1, it.distance});
+        {it.mesh, it.texture, it.state, static_cast<int>(instances.size()), 1, it.distance, it.vertexFog});
     instances.push_back(instance(it));
     transparent.push_back(
         {TransparentDraw::Kind::Instanced, static_cast<int>(transparentInstanced.size() - 1), it.distance});
@@ -270,6 +299,37 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
                      if (qa != qb) return qa < qb;
                      return a.distance > b.distance;
                    });
+}
+
+std::vector<FramePlan::CellRun> FramePlan::SkyCells(const ViewSetup& view, int columns, int rows) {
+  std::vector<CellRun> runs;
+  if (!view.hasCamera || columns <= 0 || rows <= 0) return runs;
+  // The height of the view direction through each grid point, as the sky's vertex shader works
+  // it out.
+  const Matrix4 inverse = glm::inverse(view.viewProjection);
+  std::vector<bool> up(static_cast<std::size_t>((columns + 1) * (rows + 1)));
+  for (int y = 0; y <= rows; ++y) {
+    for (int x = 0; x <= columns; ++x) {
+      Vector4 p(static_cast<float>(x) / static_cast<float>(columns) * 2.0f - 1.0f,
+                static_cast<float>(y) / static_cast<float>(rows) * 2.0f - 1.0f, 1.0f, 1.0f);
+      Vector4 far = inverse * p;
+      Vector3 dir = Vector3(far) / far.w - view.position;
+      up[static_cast<std::size_t>(y * (columns + 1) + x)] = dir.y > 0.0f;
+    }
+  }
+  auto at = [&](int x, int y) { return up[static_cast<std::size_t>(y * (columns + 1) + x)]; };
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      if (!(at(x, y) || at(x + 1, y) || at(x, y + 1) || at(x + 1, y + 1))) continue;
+      const int cell = y * columns + x;
+      if (!runs.empty() && runs.back().first + runs.back().count == cell) {
+        ++runs.back().count;
+      } else {
+        runs.push_back({cell, 1});
+      }
+    }
+  }
+  return runs;
 }
 
 void FramePlan::AppendLine(const LineRenderer& line, const Vector3& cameraPosition,

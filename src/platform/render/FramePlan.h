@@ -83,6 +83,10 @@ struct MeshBatch {
   int firstInstance = 0;
   int instanceCount = 0;
   float distance = 0.0f;  // of its nearest object from the camera
+  // The fog share is the same linear function of position over each of its triangles (every
+  // instance small against the fog's span, or wholly before or beyond it), so working it out per
+  // vertex gives the picture of working it out per pixel.
+  bool vertexFog = false;
 };
 
 // Lines and particles: triangles of camera-facing quads in world space.
@@ -131,6 +135,16 @@ class FramePlan {
   std::vector<TransparentDraw> transparent;  // far to near within their queue
   int culled = 0;                            // mesh renderers outside the view
   int objects = 0;                           // mesh renderers drawn
+
+  // The cells of a `columns` x `rows` grid over the screen (row by row from the bottom, cell
+  // index = row * columns + column) where the sky shows above the horizon: some corner of the
+  // cell looks upwards. Below the horizon the sky is its horizon colour, which the colour clear
+  // already gives. Runs of consecutive cells as (first cell, count).
+  struct CellRun {
+    int first = 0;
+    int count = 0;
+  };
+  static std::vector<CellRun> SkyCells(const ViewSetup& view, int columns, int rows);
 
   // The band of a line (two triangles per segment), facing `cameraPosition`.
   static void AppendLine(const LineRenderer& line, const Vector3& cameraPosition,

@@ -41,6 +41,8 @@ uniform vec4 uCameraForward;  // xyz forward, w = -dot(forward, camera position)
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // depth * x + y is the share of fog
 out float vDepth;
 out vec2 vUv;
 out vec4 vColor;
@@ -60,13 +62,18 @@ void main() {
   // Soft sky light: a little more from above than from below, never black.
   vColor.rgb *= uAmbient * (0.92 + 0.08 * n.y) + uLightColor * max(towards, 0.0);
 #endif
+#if VERTEX_FOG
+  // Where the share of fog is linear over each triangle (see MeshBatch::vertexFog).
+  vColor.rgb = mix(vColor.rgb, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0));
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
 // Shared by meshes and by lines and particles: the texture (TEXTURED) times the colour the
-// vertices bring, then distance fog (FOG). Each combination is its own program: a software
-// rasteriser runs both sides of a branch on a uniform, so features are chosen when compiling.
+// vertices bring, then distance fog (FOG, unless the vertices brought it: VERTEX_FOG). Each
+// combination is its own program: a software rasteriser runs both sides of a branch on a
+// uniform, so features are chosen when compiling.
 const char* kSurfaceFragment = R"(
 in float vDepth;
 in vec2 vUv;
@@ -81,7 +88,7 @@ void main() {
 #else
   vec4 c = vColor;
 #endif
-#if FOG
+#if FOG && !VERTEX_FOG
   // By depth along the view: exact per pixel and cheaper than the distance.
   c.rgb = mix(c.rgb, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0));
 #endif
@@ -184,7 +191,18 @@ double MsSince(std::chrono::steady_clock::time_point t) {
 }  // namespace
 
 // The features a surface program is compiled with.
-enum Feature : unsigned { kLit = 1, kTextured = 2, kFog = 4, kTwoSided = 8, kFeatureCombinations = 16 };
+// kVertexFog: fog worked out per vertex, for untextured meshes only (with a texture the fog has
+// to be mixed in after it, per pixel).
+enum Feature : unsigned {
+  kLit = 1,
+  kTextured = 2,
+  kFog = 4,
+  kTwoSided = 8,
+  kVertexFog = 16,
+  kFeatureCombinations = 32
+};
+
+bool MeshFeaturesValid(unsigned f) { return !(f & kVertexFog) || ((f & kFog) && !(f & kTextured)); }
 
 struct Renderer::Gpu {
   struct Variant {
@@ -225,8 +243,8 @@ struct Renderer::Gpu {
   Gpu() {
     // Build every program now: a missing feature of the driver shows at start-up, not mid-race.
     for (unsigned f = 0; f < kFeatureCombinations; ++f) {
-      Program(meshPrograms, f, kMeshVertex, "mesh");
-      Program(simplePrograms, f, kSimpleVertex, "simple");
+      if (MeshFeaturesValid(f)) Program(meshPrograms, f, kMeshVertex, "mesh");
+      if (!(f & kVertexFog)) Program(simplePrograms, f, kSimpleVertex, "simple");
     }
     sky.Build("sky", kSkyVertex, kSkyFragment);
     uiPrograms[0].Build("ui", (std::string("#version 330 core\n#define TEXTURED 0\n") + kUiVertex).c_str(),
@@ -282,6 +300,7 @@ struct Renderer::Gpu {
       defines += std::string("#define TEXTURED ") + ((features & kTextured) ? "1" : "0") + "\n";
       defines += std::string("#define FOG ") + ((features & kFog) ? "1" : "0") + "\n";
       defines += std::string("#define TWO_SIDED ") + ((features & kTwoSided) ? "1" : "0") + "\n";
+      defines += std::string("#define VERTEX_FOG ") + ((features & kVertexFog) ? "1" : "0") + "\n";
       v.program = std::make_unique<GlProgram>();
       v.program->Build(name, (defines + vertex).c_str(), (defines + kSurfaceFragment).c_str());
     }
@@ -357,7 +376,9 @@ struct Renderer::Gpu {
   void DrawMeshBatch(const MeshBatch& b) {
     const GlMesh& m = resources.MeshFor(b.mesh);
     Apply(b.state);
-    Use(meshPrograms, Features(b.state, b.texture != nullptr), kMeshVertex, "mesh");
+    unsigned features = Features(b.state, b.texture != nullptr);
+    if (b.vertexFog && MeshFeaturesValid(features | kVertexFog)) features |= kVertexFog;
+    Use(meshPrograms, features, kMeshVertex, "mesh");
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, resources.TextureFor(b.texture));
     glBindVertexArray(m.vao);
@@ -497,9 +518,9 @@ void Renderer::Draw() {
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClearDepth(1.0);
   glClearStencil(0);
-  // The sky fills every pixel nothing else covers, so then the colour needs no clearing.
-  const bool skyFills = view.hasCamera && view.skyBackground;
-  glClear((skyFills ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // With a sky the clear gives its horizon colour, which is all it shows below the horizon; the
+  // gradient is drawn only above it.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   gpu.stencilWritten = false;
   m_Stats = {};
 
@@ -554,9 +575,11 @@ void Renderer::Draw() {
       ++m_Stats.drawCalls;
       m_Stats.instances += b.instanceCount;
     }
-    // The sky where nothing opaque was drawn (depth still at the far end), so only the pixels that
-    // show it are shaded.
-    if (view.skyBackground) {
+    // The sky above the horizon where nothing opaque was drawn (depth still at the far end).
+    const std::vector<FramePlan::CellRun> skyCells = view.skyBackground
+                                                         ? FramePlan::SkyCells(view, kSkyColumns, kSkyRows)
+                                                         : std::vector<FramePlan::CellRun>{};
+    if (!skyCells.empty()) {
       glDepthMask(GL_FALSE);
       glDisable(GL_BLEND);
       glDisable(GL_CULL_FACE);
@@ -571,8 +594,10 @@ void Renderer::Draw() {
       glUniform3f(gpu.sky.Uniform("uHorizon"), rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
       glUniform2i(gpu.sky.Uniform("uGrid"), kSkyColumns, kSkyRows);
       glBindVertexArray(gpu.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
-      ++m_Stats.drawCalls;
+      for (const FramePlan::CellRun& run : skyCells) {
+        glDrawArrays(GL_TRIANGLES, run.first * 6, run.count * 6);
+        ++m_Stats.drawCalls;
+      }
     }
 
     for (const TransparentDraw& t : plan.transparent) {

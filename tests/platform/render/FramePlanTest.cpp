@@ -197,6 +197,87 @@ TEST_F(FramePlanTest, ParticleQuadsFaceTheCameraAndKeepTheirSize) {
   EXPECT_NEAR((hi.x + lo.x) / 2, 1.0f, 1e-4f) << "centred on the particle in world space";
 }
 
+TEST_F(FramePlanTest, FogGoesPerVertexOnlyWhereItIsLinearOverTheThing) {
+  // Default fog: from 45 to 190 metres along the view.
+  auto m = Material::Create();
+  Box({0, 0, 10}, m);   // before the fog
+  Box({0, 0, 45}, m);   // across its start, but small
+  Box({0, 0, 100}, m);  // inside, small
+  Box({0, 0, 300}, m);  // in full fog
+  // Long ones: across the start, inside (the share changes a lot along it), across the end.
+  Box({0, 0, 45}, m).transform().SetLocalScale({1, 1, 40});
+  Box({0, 0, 120}, m).transform().SetLocalScale({1, 1, 30});
+  Box({0, 0, 190}, m).transform().SetLocalScale({1, 1, 20});
+  Build();
+  int perVertex = 0, perPixel = 0;
+  for (const MeshBatch& b : plan.instanced) (b.vertexFog ? perVertex : perPixel) += b.instanceCount;
+  EXPECT_EQ(perVertex, 4);
+  EXPECT_EQ(perPixel, 3);
+  for (const MeshBatch& b : plan.instanced) {
+    for (int k = 0; k < b.instanceCount; ++k) {
+      const InstanceData& d = plan.instances[static_cast<std::size_t>(b.firstInstance + k)];
+      const bool longBox = std::abs(d.row2.z) > 5.0f;
+      EXPECT_EQ(b.vertexFog, !longBox) << "box at z " << d.position().z;
+    }
+  }
+
+  Graphics::Of(world).settings().fog = false;
+  Build();
+  for (const MeshBatch& b : plan.instanced) EXPECT_TRUE(b.vertexFog) << "without fog nothing bends";
+}
+
+TEST_F(FramePlanTest, SkyCellsAreTheOnesAboveTheHorizon) {
+  const int columns = 4, rows = 32;
+  auto cellsFor = [&](float pitchDown) {
+    camera->transform().SetEulerAngles({pitchDown, 0, 0});
+    return FramePlan::SkyCells(ViewSetup::For(camera, 540, 960), columns, rows);
+  };
+  auto count = [](const std::vector<FramePlan::CellRun>& runs) {
+    int n = 0;
+    for (const auto& r : runs) n += r.count;
+    return n;
+  };
+  // Level: the horizon across the middle, the upper half of the rows (and the row it crosses).
+  auto level = cellsFor(0.0f);
+  ASSERT_EQ(level.size(), 1u) << "whole rows run into each other";
+  EXPECT_EQ(level[0].first + level[0].count, columns * rows) << "up to the top row";
+  EXPECT_GE(count(level), columns * rows / 2);
+  EXPECT_LE(count(level), columns * (rows / 2 + 1));
+  // Looking down past the top of the view: no sky; looking up past the bottom: all of it.
+  EXPECT_TRUE(cellsFor(80.0f).empty());
+  EXPECT_EQ(count(cellsFor(-80.0f)), columns * rows);
+  // A little down: fewer rows than level, still reaching the top.
+  auto down = cellsFor(15.0f);
+  ASSERT_FALSE(down.empty());
+  EXPECT_LT(count(down), count(level));
+  EXPECT_EQ(down.back().first + down.back().count, columns * rows);
+
+  // Rolled: the horizon slants, so rows are partly in; every cell with a corner above is in.
+  camera->transform().SetEulerAngles({0, 0, 30});
+  const ViewSetup view = ViewSetup::For(camera, 540, 960);
+  auto rolled = FramePlan::SkyCells(view, columns, rows);
+  std::vector<bool> in(columns * rows, false);
+  for (const auto& r : rolled)
+    for (int c = r.first; c < r.first + r.count; ++c) in[static_cast<std::size_t>(c)] = true;
+  const Matrix4 inverse = glm::inverse(view.viewProjection);
+  auto above = [&](int x, int y) {
+    Vector4 far = inverse * Vector4(x * 2.0f / columns - 1.0f, y * 2.0f / rows - 1.0f, 1.0f, 1.0f);
+    return (Vector3(far) / far.w - view.position).y > 0.0f;
+  };
+  int partial = 0;
+  for (int y = 0; y < rows; ++y) {
+    int rowIn = 0;
+    for (int x = 0; x < columns; ++x) {
+      const bool any = above(x, y) || above(x + 1, y) || above(x, y + 1) || above(x + 1, y + 1);
+      EXPECT_EQ(in[static_cast<std::size_t>(y * columns + x)], any) << "cell " << x << ", " << y;
+      rowIn += any ? 1 : 0;
+    }
+    if (rowIn > 0 && rowIn < columns) ++partial;
+  }
+  EXPECT_GT(partial, 0) << "a slanted horizon cuts rows";
+  EXPECT_TRUE(FramePlan::SkyCells(ViewSetup::For(nullptr, 540, 960), columns, rows).empty());
+}
+
 TEST_F(FramePlanTest, NoCameraNoScene) {
   Box({0, 0, 10}, Material::Create());
   plan.Build(Graphics::Of(world), ViewSetup::For(nullptr, 540, 960));
