@@ -133,6 +133,22 @@ Vector2 Window::windowSize() const {
   return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
 }
 
+std::optional<bool> PauseState::Feed(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return std::nullopt;
+  const bool before = paused();
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED: m_Minimised = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN: m_Minimised = false; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: m_Focused = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: m_Focused = true; break;
+    default: return std::nullopt;
+  }
+  if (paused() == before) return std::nullopt;
+  return paused();
+}
+
 void Window::PollEvents(World& world) {
   if (Screen::fullScreen() != m_FullScreen) SetFullScreen(Screen::fullScreen());
   SDL_Event ev;
@@ -141,23 +157,14 @@ void Window::PollEvents(World& world) {
     switch (ev.type) {
       case SDL_QUIT: m_Quit = true; break;
       case SDL_WINDOWEVENT:
+        if (std::optional<bool> paused = m_PauseState.Feed(ev)) {
+          m_Pause ? m_Pause(*paused) : world.SendApplicationPause(*paused);
+        }
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_CLOSE: m_Quit = true; break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            if (!m_Minimised) {
-              m_Minimised = true;
-              m_Pause ? m_Pause(true) : world.SendApplicationPause(true);
-            }
-            break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
-          case SDL_WINDOWEVENT_SHOWN:
-            if (m_Minimised) {
-              m_Minimised = false;
-              m_Pause ? m_Pause(false) : world.SendApplicationPause(false);
-            }
-            SyncScreenSize();
-            break;
+          case SDL_WINDOWEVENT_SHOWN: SyncScreenSize(); break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED: SyncScreenSize(); break;
           default: break;

@@ -4,12 +4,14 @@
 // and hands it to the Renderer. SDL and GL types stay inside.
 //
 // PollEvents() runs once per frame before World::Frame(): closing the window or Escape asks to
-// quit, F11 flips full screen (also Screen::SetFullScreen from game code), minimising sends the
-// paused notification to the world and restoring the resumed one, resizing updates Screen. Every
-// event also goes to the event hook (pointer and keys for the UI).
+// quit, F11 flips full screen (also Screen::SetFullScreen from game code), minimising the window
+// or its losing focus sends the paused notification to the world and its coming back (restored
+// and focused again) the resumed one, resizing updates Screen. Every event also goes to the event
+// hook (pointer and keys for the UI).
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,23 @@ struct WindowSettings {
   bool hidden = false;
 };
 
+// Whether the application counts as paused: while its window is minimised or without focus.
+// Fed each SDL event the window reads, it reports the changes of that state, each once: a window
+// that loses focus and is then minimised is paused once, and resumes when it is both restored
+// and focused again. A new window counts as shown and focused until its events say otherwise.
+class PauseState {
+ public:
+  // The new paused state when `event` changed it; nothing for every other event.
+  std::optional<bool> Feed(const SDL_Event& event);
+  bool paused() const { return m_Minimised || !m_Focused; }
+  bool minimised() const { return m_Minimised; }
+  bool focused() const { return m_Focused; }
+
+ private:
+  bool m_Minimised = false;
+  bool m_Focused = true;
+};
+
 class Window {
  public:
   // Opens the window and makes its GL context current. Returns nullptr when no window can be
@@ -45,7 +64,8 @@ class Window {
   void PollEvents(World& world);
   bool quitRequested() const { return m_Quit; }
   void RequestQuit() { m_Quit = true; }
-  bool minimised() const { return m_Minimised; }
+  bool minimised() const { return m_PauseState.minimised(); }
+  bool paused() const { return m_PauseState.paused(); }
 
   // The size in pixels of what the renderer draws into.
   int drawableWidth() const;
@@ -59,8 +79,9 @@ class Window {
   // Returning true keeps key presses from the window's own keys (an input field being edited).
   using EventHook = std::function<bool(const SDL_Event&)>;
   void SetEventHook(EventHook hook) { m_Hook = std::move(hook); }
-  // Who hears of minimising (true) and restoring (false); by default the world PollEvents is given
-  // (World::SendApplicationPause). The executable routes it through the application services.
+  // Who hears of pausing (true: minimised or focus lost) and resuming (false); by default the
+  // world PollEvents is given (World::SendApplicationPause). The executable routes it through the
+  // application services.
   void SetPauseHandler(std::function<void(bool paused)> handler) { m_Pause = std::move(handler); }
   // The window's size in SDL's pointer coordinates (may differ from the drawable on high density).
   Vector2 windowSize() const;
@@ -74,7 +95,7 @@ class Window {
   void* m_Window = nullptr;   // SDL_Window
   void* m_Context = nullptr;  // SDL_GLContext
   bool m_Quit = false;
-  bool m_Minimised = false;
+  PauseState m_PauseState;
   bool m_FullScreen = false;
   EventHook m_Hook;
   std::function<void(bool)> m_Pause;

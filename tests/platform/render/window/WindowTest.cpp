@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -217,6 +218,49 @@ TEST_F(RenderTest, ScreenshotFileHasTheWindowSize) {
 
   EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/shot.png", &error));
   EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
+
+// Hears the application's paused and resumed notifications.
+class PauseListener : public Component {
+ public:
+  std::string heard;  // "P" paused, "R" resumed, in order
+  void OnApplicationPause(bool paused) override { heard += paused ? 'P' : 'R'; }
+};
+
+TEST(WindowEvents, MinimisingOrLosingFocusPausesTheWorldOnceAndComingBackResumesIt) {
+  REQUIRE_WINDOW();
+  World world;
+  auto& listener = world.CreateObject("listener").AddComponent<PauseListener>();
+  window->PollEvents(world);  // whatever the display sent so far
+  listener.heard.clear();
+  ASSERT_FALSE(window->paused());
+
+  auto send = [&](std::initializer_list<SDL_WindowEventID> ids) {
+    for (SDL_WindowEventID id : ids) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = static_cast<Uint8>(id);
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    window->PollEvents(world);
+  };
+  send({SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED});
+  EXPECT_EQ(listener.heard, "P") << "paused once although both happened";
+  EXPECT_TRUE(window->paused());
+  send({SDL_WINDOWEVENT_RESTORED});
+  EXPECT_EQ(listener.heard, "P") << "restored without the focus: still paused";
+  send({SDL_WINDOWEVENT_FOCUS_GAINED});
+  EXPECT_EQ(listener.heard, "PR");
+  EXPECT_FALSE(window->paused());
+  EXPECT_FALSE(window->quitRequested());
+
+  // A pause handler takes the place of the world.
+  std::string handled;
+  window->SetPauseHandler([&](bool paused) { handled += paused ? 'P' : 'R'; });
+  send({SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED});
+  EXPECT_EQ(handled, "PR");
+  EXPECT_EQ(listener.heard, "PR");
+  window->SetPauseHandler(nullptr);
 }
 
 }  // namespace
