@@ -137,12 +137,18 @@ int Animator::Lookup(std::string_view name, AnimatorParameterType type) const {
 
 void Animator::SetTrigger(std::string_view name) {
   int i = Lookup(name, AnimatorParameterType::Trigger);
-  if (i >= 0) m_Values[static_cast<std::size_t>(i)].b = true;
+  if (i >= 0) {
+    m_Values[static_cast<std::size_t>(i)].b = true;
+    ++m_Writes;
+  }
 }
 
 void Animator::ResetTrigger(std::string_view name) {
   int i = Lookup(name, AnimatorParameterType::Trigger);
-  if (i >= 0) m_Values[static_cast<std::size_t>(i)].b = false;
+  if (i >= 0) {
+    m_Values[static_cast<std::size_t>(i)].b = false;
+    ++m_Writes;
+  }
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -152,7 +158,10 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
   int i = Lookup(name, AnimatorParameterType::Bool);
-  if (i >= 0) m_Values[static_cast<std::size_t>(i)].b = value;
+  if (i >= 0) {
+    m_Values[static_cast<std::size_t>(i)].b = value;
+    ++m_Writes;
+  }
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -162,7 +171,10 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::SetInteger(std::string_view name, int value) {
   int i = Lookup(name, AnimatorParameterType::Int);
-  if (i >= 0) m_Values[static_cast<std::size_t>(i)].i = value;
+  if (i >= 0) {
+    m_Values[static_cast<std::size_t>(i)].i = value;
+    ++m_Writes;
+  }
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -172,7 +184,10 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
   int i = Lookup(name, AnimatorParameterType::Float);
-  if (i >= 0) m_Values[static_cast<std::size_t>(i)].f = value;
+  if (i >= 0) {
+    m_Values[static_cast<std::size_t>(i)].f = value;
+    ++m_Writes;
+  }
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -245,6 +260,7 @@ bool Animator::Holds(const AnimatorCondition& c, int parameter) const {
 }
 
 bool Animator::TakeTransition() {
+  if (m_IdleEpoch == m_Epoch && m_IdleWrites == m_Writes) return false;
   for (std::size_t i = 0; i < m_Transitions.size(); ++i) {
     const Transition& t = m_Transitions[i];
     if (t.from >= 0 && t.from != m_State) continue;
@@ -262,6 +278,8 @@ bool Animator::TakeTransition() {
     Enter(t.to);
     return true;
   }
+  m_IdleEpoch = m_Epoch;
+  m_IdleWrites = m_Writes;
   return false;
 }
 
@@ -353,7 +371,7 @@ void Animator::WritePose(int clipIndex, float time) {
     Transform* t = m_Targets[i].transform.Get();
     if (!t) continue;
     if (m_Targets[i].position) t->SetLocalPosition(poses[i].position);
-    if (m_Targets[i].euler) t->SetLocalEulerAngles(poses[i].euler);
+    if (m_Targets[i].euler) t->SetLocalRotation(m_Targets[i].rotation(poses[i].euler));
     if (m_Targets[i].scale) t->SetLocalScale(poses[i].scale);
   }
   // Activation last: it runs other components' callbacks, which may change anything.

@@ -80,6 +80,7 @@ class Animator : public Component {
     Ref<Transform> transform;
     Vector3 restEuler{0.0f};
     bool position = false, euler = false, scale = false, active = false;
+    EulerRotation rotation;  // the written angles as a rotation (most frames change one axis)
   };
   struct Channel {
     int target;
@@ -121,6 +122,11 @@ class Animator : public Component {
   double m_Time = 0.0;
   bool m_Fresh = true;  // the state was just entered: events at its start are still due
   std::uint64_t m_Epoch = 0;
+  // Bumped by every parameter write. TakeTransition remembers the epoch and writes of its last
+  // search that found nothing: until either moves, the search would find nothing again.
+  std::uint64_t m_Writes = 0;
+  std::uint64_t m_IdleEpoch = ~std::uint64_t{0};
+  std::uint64_t m_IdleWrites = 0;
   float m_Speed = 1.0f;
 
   bool m_Bound = false;

@@ -25,6 +25,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->m_GameObject = this;
   Component& ref = *c;
   m_Components.push_back(std::move(c));
+  ForgetLookups();
   m_World->OnComponentAttached(ref);
 }
 

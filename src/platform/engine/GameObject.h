@@ -15,6 +15,12 @@ namespace engine {
 
 class World;
 
+namespace detail {
+// One per component type asked for: its address tells the types apart in the look-up cache.
+template <class T>
+inline char kLookupKey = 0;
+}  // namespace detail
+
 class GameObject : public Object {
  public:
   GameObject(World& world, std::string name);
@@ -49,11 +55,23 @@ class GameObject : public Object {
 
   template <class T>
   T* GetComponent() const {
+    // Answers are remembered per type (the none answer too) until a component is attached or
+    // removed: the frame asks the same objects for the same types every time.
+    const void* key = &detail::kLookupKey<T>;
+    for (const Lookup& l : m_Lookups) {
+      if (l.type == key) return static_cast<T*>(l.found);
+    }
+    T* found = nullptr;
     for (auto& c : m_Components) {
       if (c->m_Removed) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
     }
-    return nullptr;
+    if (m_Lookups.size() >= kMaxLookups) m_Lookups.clear();
+    m_Lookups.push_back({key, found});
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -103,6 +121,15 @@ class GameObject : public Object {
   friend class Transform;
   friend class Component;
   void Attach(std::unique_ptr<Component> c);
+  // The components changed: remembered look-ups no longer hold.
+  void ForgetLookups() const { m_Lookups.clear(); }
+
+  struct Lookup {
+    const void* type;  // &detail::kLookupKey<T>
+    void* found;       // the T* found, or nullptr
+  };
+  static constexpr std::size_t kMaxLookups = 16;
+  mutable std::vector<Lookup> m_Lookups;
   // Pre-order walk; stops when `visit` returns true. Skips inactive subtrees unless asked.
   void FindInChildren(const std::function<bool(GameObject&)>& visit, bool includeInactive) const;
 

@@ -1,6 +1,7 @@
 #include "engine/Math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -11,8 +12,30 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
   return glm::angleAxis(degrees * Mathf::Deg2Rad, axis / len);
 }
 
+namespace {
+// AngleAxis about an axis of length 1, which it would divide by its length (exactly 1).
+Quaternion AboutUnitAxis(float degrees, const Vector3& unit) {
+  return glm::angleAxis(degrees * Mathf::Deg2Rad, unit);
+}
+}  // namespace
+
 Quaternion QuatFromEuler(const Vector3& d) {
-  return AngleAxis(d.y, Vec3::up) * AngleAxis(d.x, Vec3::right) * AngleAxis(d.z, Vec3::forward);
+  return AboutUnitAxis(d.y, Vec3::up) * AboutUnitAxis(d.x, Vec3::right) * AboutUnitAxis(d.z, Vec3::forward);
+}
+
+Quaternion EulerRotation::operator()(const Vector3& d) {
+  static constexpr Vector3 kAxes[3] = {Vec3::right, Vec3::up, Vec3::forward};
+  bool changed = !m_Valid;
+  for (int i = 0; i < 3; ++i) {
+    const auto bits = std::bit_cast<std::uint32_t>(d[i]);
+    if (m_Valid && bits == m_Bits[i]) continue;
+    m_Bits[i] = bits;
+    m_About[i] = AboutUnitAxis(d[i], kAxes[i]);
+    changed = true;
+  }
+  m_Valid = true;
+  if (changed) m_Result = m_About[1] * m_About[0] * m_About[2];
+  return m_Result;
 }
 
 namespace {
@@ -82,9 +105,7 @@ Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDist
 
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
 
-float Repeat(float t, float length) {
-  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float DeltaAngle(float current, float target) {
   float d = Repeat(target - current, 360.0f);

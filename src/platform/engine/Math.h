@@ -2,6 +2,7 @@
 // Vectors, rotations and the scalar helpers the game uses. Degrees in every public function;
 // radians stay inside. Axes: x right, y up, z forward; Euler angles apply z, then x, then y.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -35,6 +36,20 @@ Quaternion AngleAxis(float degrees, const Vector3& axis);
 // Rotation whose forward (+z) points along `forward`, its up as close to `up` as possible.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec3::up);
 
+// QuatFromEuler for one thing whose angles change a few at a time (an animation keying one axis):
+// it keeps the rotation about each axis and works out again only those whose angle changed since
+// the last call. The result is exactly QuatFromEuler's.
+class EulerRotation {
+ public:
+  Quaternion operator()(const Vector3& degrees);
+
+ private:
+  std::uint32_t m_Bits[3]{};  // the angles of the last call, bit for bit
+  Quaternion m_About[3]{};    // about x, y and z
+  Quaternion m_Result{};
+  bool m_Valid = false;
+};
+
 namespace Mathf {
 inline constexpr float Infinity = 1e30f;
 inline constexpr float Rad2Deg = 57.29577951308232f;
@@ -60,14 +75,13 @@ float Sign(float v);  // 1 for v >= 0, else -1
 // maxSpeed limits the rate of change; the step never overshoots the target.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime);
-inline float SmoothDamp(float current, float target, float& velocity, float smoothTime,
-                        float deltaTime) {
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
   return SmoothDamp(current, target, velocity, smoothTime, Infinity, deltaTime);
 }
 Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
                    float maxSpeed, float deltaTime);
-inline Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
-                          float smoothTime, float deltaTime) {
+inline Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
+                          float deltaTime) {
   return SmoothDamp(current, target, velocity, smoothTime, Infinity, deltaTime);
 }
 // SmoothDamp on an angle in degrees, the short way round.

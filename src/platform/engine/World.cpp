@@ -96,7 +96,9 @@ World::~World() {
     if (r->handle) r->handle.destroy();
   }
   m_Routines.clear();
+  m_SystemLookups.clear();
   m_Systems.clear();
+  m_SystemLookups.clear();
   m_Objects.clear();
   s_Current = previous == this ? m_Previous : previous;
   if (s_Current == this) s_Current = m_Previous;
@@ -175,18 +177,43 @@ void World::EnsureStarted(Component& c) {
   c.Start();
 }
 
-std::size_t World::NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask) const {
-  // Eight flags at a time through the long runs that have none of `mask` (whole levels that are
-  // not being played, renderers without ticks).
+void World::SetFlags(std::size_t i, std::uint8_t flags) {
+  m_LiveFlags[i] = flags;
+  m_BlockFlags[i >> kFlagBlockShift] |= flags;
+}
+
+std::size_t World::NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask) {
+  // Whole blocks whose summary has none of `mask` are skipped at once; inside a block, eight flags
+  // at a time through the runs that have none (renderers without ticks).
   const std::uint64_t wanted = 0x0101010101010101ull * mask;
-  while (i + 8 <= end) {
-    std::uint64_t eight;
-    std::memcpy(&eight, m_LiveFlags.data() + i, sizeof eight);
-    if (eight & wanted) break;
-    i += 8;
+  while (i < end) {
+    const std::size_t block = i >> kFlagBlockShift;
+    const std::size_t blockStart = block << kFlagBlockShift;
+    const std::size_t blockEnd = std::min(blockStart + kFlagBlock, m_LiveFlags.size());
+    if (!(m_BlockFlags[block] & mask)) {
+      i = blockEnd;
+      continue;
+    }
+    const std::size_t stop = std::min(blockEnd, end);
+    std::size_t j = i;
+    while (j + 8 <= stop) {
+      std::uint64_t eight;
+      std::memcpy(&eight, m_LiveFlags.data() + j, sizeof eight);
+      if (eight & wanted) break;
+      j += 8;
+    }
+    while (j < stop && !(m_LiveFlags[j] & mask)) ++j;
+    if (j < stop) return j;
+    if (stop == blockEnd) {
+      // Nothing of `mask` from i to the block's end: bring the summary up to date, so that the
+      // next pass skips the block when it holds nothing of `mask` at all.
+      std::uint8_t all = 0;
+      for (std::size_t k = blockStart; k < blockEnd; ++k) all |= m_LiveFlags[k];
+      m_BlockFlags[block] = all;
+    }
+    i = stop;
   }
-  while (i < end && !(m_LiveFlags[i] & mask)) ++i;
-  return i;
+  return end;
 }
 
 void World::RunPendingStarts() {
@@ -429,6 +456,7 @@ void World::OnComponentAttached(Component& c) {
   c.m_Index = m_Components.size();
   m_Components.push_back(&c);
   m_LiveFlags.push_back(0);
+  if (m_BlockFlags.size() < (m_LiveFlags.size() + kFlagBlock - 1) / kFlagBlock) m_BlockFlags.push_back(0);
   GameObject& go = c.gameObject();
   if (go.m_Live && !go.m_Building) {
     c.m_Awoken = true;
@@ -440,8 +468,8 @@ void World::OnComponentAttached(Component& c) {
 void World::SetLive(Component& c, bool live) {
   c.m_Live = live;
   if (c.m_Index < m_Components.size() && m_Components[c.m_Index] == &c) {
-    m_LiveFlags[c.m_Index] =
-        live ? static_cast<std::uint8_t>(kLive | c.m_Ticks | (c.m_Started ? 0 : kUnstarted)) : 0;
+    SetFlags(c.m_Index,
+             live ? static_cast<std::uint8_t>(kLive | c.m_Ticks | (c.m_Started ? 0 : kUnstarted)) : 0);
   }
 }
 
@@ -699,6 +727,7 @@ void World::RemoveDestroyed() {
         CancelInvoke(c);
         if (c.m_Awoken) c.OnDestroy();
         c.m_Removed = true;
+        go->ForgetLookups();
         c.ExpireReferences();
       }
     }
@@ -724,6 +753,8 @@ void World::RemoveDestroyed() {
     }
     m_Components.resize(kept);
     m_LiveFlags.resize(kept);
+    m_BlockFlags.assign((kept + kFlagBlock - 1) / kFlagBlock, 0);
+    for (std::size_t i = 0; i < kept; ++i) m_BlockFlags[i >> kFlagBlockShift] |= m_LiveFlags[i];
   }
   for (auto& go : m_Objects) {
     if (go->m_Removed) continue;
@@ -762,6 +793,7 @@ void World::RemoveObject(GameObject& root) {
       c->m_Removed = true;
       c->ExpireReferences();
     }
+    go->ForgetLookups();
     go->m_Removed = true;
     go->ExpireReferences();
   }

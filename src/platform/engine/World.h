@@ -153,20 +153,29 @@ class World {
   // Systems of the platform modules.
   template <class T>
   T& System() {
-    for (auto& s : m_Systems) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
-    }
+    if (T* found = FindSystem<T>()) return *found;
     auto owned = std::make_unique<T>(*this);
     T& ref = *owned;
     m_Systems.push_back(std::move(owned));
+    m_SystemLookups.clear();  // a remembered "none" may be this one now
     return ref;
   }
   template <class T>
   T* FindSystem() const {
-    for (auto& s : m_Systems) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    // Systems are only ever added, so answers are remembered per type until the next one is.
+    const void* key = &detail::kLookupKey<T>;
+    for (const auto& [type, found] : m_SystemLookups) {
+      if (type == key) return static_cast<T*>(found);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (auto& s : m_Systems) {
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
+    }
+    m_SystemLookups.emplace_back(key, found);
+    return found;
   }
   // Whether step 9 runs (a window is attached).
   void SetRendering(bool on) { m_Rendering = on; }
@@ -196,7 +205,9 @@ class World {
   void RunPhysicsTicks();
   void TickAll(void (Component::*tick)(), std::uint8_t flag);
   // The first index in [i, end) whose live flags have a bit of `mask`; `end` when none has.
-  std::size_t NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask) const;
+  std::size_t NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask);
+  // Sets the live flags of entry `i` of m_Components (and the summary of its block).
+  void SetFlags(std::size_t i, std::uint8_t flags);
   // One step of every system. A system created during the pass (a first Play, a first tween from
   // a callback) takes part from the next pass on.
   template <class... A>
@@ -231,8 +242,16 @@ class World {
   // Per entry of m_Components, read without touching the component: 0 when it is not live, else
   // kLive, the ticks its class has and kUnstarted until its Start ran.
   std::vector<std::uint8_t> m_LiveFlags;
+  // Per block of kFlagBlock entries of m_LiveFlags: at least the bits of any flag in the block (a
+  // block whose flags were cleared keeps them until a pass finds nothing there and recomputes it).
+  // Ticks skip whole blocks of components that are not live (levels not being played).
+  static constexpr std::size_t kFlagBlockShift = 6;
+  static constexpr std::size_t kFlagBlock = std::size_t{1} << kFlagBlockShift;
+  std::vector<std::uint8_t> m_BlockFlags;
   std::vector<GameObject*> m_Building;  // created inside a construction scope
   std::vector<std::unique_ptr<Subsystem>> m_Systems;
+  // FindSystem's answers: (&detail::kLookupKey<T>, the T* found or nullptr).
+  mutable std::vector<std::pair<const void*, void*>> m_SystemLookups;
   std::vector<std::unique_ptr<RoutineEntry>> m_Routines;
   std::vector<Invocation> m_Invocations;
   std::vector<DelayedDestroy> m_DelayedDestroys;

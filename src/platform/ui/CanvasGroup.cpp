@@ -15,8 +15,10 @@ namespace {
 template <class Fn>
 void ForGroups(const GameObject& object, Fn&& visit) {
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    const GameObject& go = t->gameObject();
+    if (!go.GetComponent<CanvasGroup>()) continue;  // most objects have none (a remembered answer)
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
+    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
       if (!g->enabled()) continue;
       if (!visit(*g)) return;
       stop = stop || g->ignoreParentGroups;

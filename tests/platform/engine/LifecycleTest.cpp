@@ -367,3 +367,96 @@ TEST_F(LifecycleTest, SystemsCreatedDuringAStepJoinTheNextPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// Look-ups are remembered per object and type; every attach and removal must show in the answers.
+struct Base : Component {};
+struct Derived : Base {};
+struct Other : Component {};
+
+TEST_F(LifecycleTest, GetComponentAnswersFollowAttachAndRemoval) {
+  GameObject& go = world.CreateObject("a");
+  EXPECT_EQ(go.GetComponent<Base>(), nullptr);  // "none" is remembered too
+  Derived& first = go.AddComponent<Derived>();
+  EXPECT_EQ(go.GetComponent<Base>(), &first);
+  EXPECT_EQ(go.GetComponent<Derived>(), &first);
+  EXPECT_EQ(go.GetComponent<Other>(), nullptr);
+  Base& second = go.AddComponent<Base>();
+  EXPECT_EQ(go.GetComponent<Base>(), &first);  // the first in order still
+  Other& other = go.AddComponent<Other>();
+  EXPECT_EQ(go.GetComponent<Other>(), &other);
+
+  world.Destroy(first);
+  EXPECT_EQ(go.GetComponent<Base>(), &first);  // still there until the end of the frame
+  world.Frame();
+  EXPECT_EQ(go.GetComponent<Base>(), &second);
+  EXPECT_EQ(go.GetComponent<Derived>(), nullptr);
+  EXPECT_EQ(go.GetComponents<Base>(), std::vector<Base*>{&second});
+
+  // A component whose Awake asks for itself finds itself.
+  struct AsksInAwake : Component {
+    Component* seen = nullptr;
+    void Awake() override { seen = GetComponent<AsksInAwake>(); }
+  };
+  auto& asks = go.AddComponent<AsksInAwake>();
+  EXPECT_EQ(asks.seen, &asks);
+}
+
+// Ticks skip long runs of components that are not live a block at a time; whatever goes live
+// anywhere in such a run, and in whatever order, must still be ticked in creation order.
+struct Ticker : Component {
+  std::vector<int>* ticks = nullptr;
+  int id = 0;
+  void Update() override { ticks->push_back(id); }
+};
+
+TEST_F(LifecycleTest, TicksReachComponentsWhereverTheyGoLiveAmongManyThatAreNot) {
+  std::vector<int> ticks;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 300; ++i) {
+    GameObject& go = world.CreateObject("t" + std::to_string(i));
+    go.SetActive(i == 150);
+    auto& t = go.AddComponent<Ticker>();
+    t.ticks = &ticks;
+    t.id = i;
+    objects.push_back(&go);
+  }
+  world.Frame();
+  EXPECT_EQ(ticks, std::vector<int>{150});
+
+  ticks.clear();
+  objects[150]->SetActive(false);
+  world.Frame();
+  EXPECT_TRUE(ticks.empty());
+  world.Frame();  // the runs of nothing were learnt by now
+  EXPECT_TRUE(ticks.empty());
+
+  ticks.clear();
+  for (int i : {299, 3, 64, 63, 151}) objects[static_cast<std::size_t>(i)]->SetActive(true);
+  world.Frame();
+  EXPECT_EQ(ticks, (std::vector<int>{3, 63, 64, 151, 299}));
+
+  // Removal compacts the list; the ticks follow the components to their new places.
+  ticks.clear();
+  for (int i = 0; i < 64; ++i) world.Destroy(*objects[static_cast<std::size_t>(i)]);
+  world.Frame();
+  ticks.clear();
+  objects[200]->SetActive(true);
+  world.Frame();
+  EXPECT_EQ(ticks, (std::vector<int>{64, 151, 200, 299}));
+}
+
+// A system looked for before it exists is found once it does.
+struct LookedForSystem : Subsystem {
+  explicit LookedForSystem(World&) {}
+};
+
+TEST_F(LifecycleTest, FindSystemSeesASystemCreatedAfterAnEarlierMiss) {
+  EXPECT_EQ(world.FindSystem<LookedForSystem>(), nullptr);
+  LookedForSystem& made = world.System<LookedForSystem>();
+  EXPECT_EQ(world.FindSystem<LookedForSystem>(), &made);
+  EXPECT_EQ(&world.System<LookedForSystem>(), &made);
+}
+
+}  // namespace

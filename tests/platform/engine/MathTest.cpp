@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/Engine.h"
 
@@ -28,6 +30,21 @@ TEST(EulerTest, PositivePitchTurnsForwardDownAndYawTurnsRight) {
   EXPECT_LT(f.y, -0.7f);
   Vector3 r = QuatFromEuler({0, 90, 0}) * Vec3::forward;
   EXPECT_NEAR(r.x, 1.0f, 1e-5);
+}
+
+// EulerRotation works out again only the axes whose angle changed; its result must be exactly
+// QuatFromEuler's (animated transforms are compared bit for bit between runs).
+TEST(EulerTest, KeptRotationEqualsQuatFromEulerBitForBit) {
+  const Vector3 steps[] = {{0, 0, 0},       {0, 10, 0},    {0, 10.5f, 0}, {30, 10.5f, 0},     {30, 10.5f, -7},
+                           {30, 10.5f, -7}, {-0.0f, 0, 0}, {0, -0.0f, 0}, {359, 720, 1e-20f}, {5, 5, 5}};
+  EulerRotation kept;
+  for (const Vector3& e : steps) {
+    const Quaternion a = kept(e), b = QuatFromEuler(e);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(a[i]), std::bit_cast<std::uint32_t>(b[i]))
+          << e.x << "," << e.y << "," << e.z << " component " << i;
+    }
+  }
 }
 
 TEST(TransformTest, HierarchyLocalAndWorld) {
