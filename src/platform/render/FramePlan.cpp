@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/Transform.h"
@@ -159,8 +160,25 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
   const auto planes = FrustumPlanes(view.viewProjection);
   const RenderSettings& settings = graphics.settings();
 
+  // What a material gives its renderers, read once per material and frame (many renderers share
+  // one).
+  struct FromMaterial {
+    DrawState state;
+    std::shared_ptr<const Texture> texture;
+    Vector4 color;
+    Vector4 texST;
+  };
+  std::unordered_map<const Material*, FromMaterial> materials;
+  auto fromMaterial = [&](const Material& mat) -> const FromMaterial& {
+    auto [it, added] = materials.try_emplace(&mat);
+    if (added) it->second = {DrawState::Of(&mat), mat.mainTexture(), mat.color().ToVector4(), TexST(mat)};
+    return it->second;
+  };
+
+  const std::vector<MeshRenderer*> renderers = graphics.meshRenderers();
   std::vector<Item> solid, blended;
-  for (MeshRenderer* r : graphics.meshRenderers()) {
+  solid.reserve(renderers.size());
+  for (MeshRenderer* r : renderers) {
     const std::shared_ptr<const Mesh>& mesh = r->mesh();
     if (!mesh) continue;
     const Material& mat = r->material() ? *r->material() : DefaultMeshMaterial();
@@ -181,8 +199,9 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
       if (pixels >= limit || !cut->coarser()) break;
       cut = cut->coarser();
     }
-    Item item{DrawState::Of(&mat),     cut,        mat.mainTexture(), model,
-              mat.color().ToVector4(), TexST(mat), distance,          FogIsLinearOver(wb, view, settings)};
+    const FromMaterial& m = fromMaterial(mat);
+    Item item{m.state, cut,     m.texture, model,
+              m.color, m.texST, distance,  FogIsLinearOver(wb, view, settings)};
     (item.state.blend == BlendMode::Opaque ? solid : blended).push_back(std::move(item));
   }
   objects = static_cast<int>(solid.size() + blended.size());
@@ -209,7 +228,9 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
     return std::make_tuple(i.state.Tie(), i.mesh->id(), i.texture ? i.texture->id() : 0, i.vertexFog);
   };
   std::map<decltype(key(std::declval<const Item&>())), std::uint32_t> ranks;
-  for (const Item& it : solid) ranks.emplace(key(it), 0u);
+  std::vector<const std::uint32_t*> rankOf;
+  rankOf.reserve(solid.size());
+  for (const Item& it : solid) rankOf.push_back(&ranks.emplace(key(it), 0u).first->second);
   std::uint32_t next = 0;
   for (auto& [k, rank] : ranks) rank = next++;
   struct Sorted {
@@ -219,8 +240,7 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
   };
   std::vector<Sorted> order;
   order.reserve(solid.size());
-  for (std::size_t k = 0; k < solid.size(); ++k)
-    order.push_back({ranks.at(key(solid[k])), solid[k].distance, k});
+  for (std::size_t k = 0; k < solid.size(); ++k) order.push_back({*rankOf[k], solid[k].distance, k});
   std::stable_sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.distance < b.distance;
