@@ -5,8 +5,9 @@
 // Ownership: each Rigidbody owns its Impl with its btRigidBody; each Collider owns its Impl with
 // its btCollisionShape and, when it stands alone in the world (static, or a trigger riding on a
 // body), its btCollisionObject. The physics world owns the Bullet world and lists the live ones.
-// A body's compound shape only ever holds shapes of colliders in its `colliders` list: a collider
-// leaving takes the body out of the Bullet world first, and the next flush rebuilds it.
+// While a body is in the Bullet world its compound shape holds only shapes of colliders in its
+// `colliders` list: a collider leaving takes the body out of the Bullet world first (its shape
+// becomes the placeholder), and the next flush refills the compound and puts the body back.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -155,6 +156,7 @@ struct PhysicsWorld::State {
   std::vector<WheelCollider*> wheelsNow;    // the wheels told after the current step
   std::vector<FoundContact> foundContacts;  // scratch of GatherAndDispatchContacts
   std::vector<ContactPair> pairs;           // current contacts, sorted by (a, b, trigger)
+  PhysicsWorld::Stats stats;
   bool hitTriggers = true;
   Vector3 gravity{0.0f, -9.81f, 0.0f};
   bool warnedBadCast = false;

@@ -486,12 +486,18 @@ void PhysicsWorld::State::Unplace(Collider::Impl& c) {
 }
 
 bool PhysicsWorld::State::RefreshLocal(Collider::Impl& c) {
+  // The collider's place in the body's frame (the body's pose, without scale): its centre carried
+  // up the local transforms from its object to the body's object, then scaled by the body's own
+  // scale. Only what lies between the two and the scales count, never the world pose of the
+  // body's object, so moving or turning that object leaves the layout exactly as it was.
   const Transform& bt = c.body->owner->transform();
-  const Transform& ct = c.owner->transform();
-  Quaternion inv = glm::conjugate(bt.rotation());
-  cast::Pose l;
-  l.position = inv * (ct.TransformPoint(c.owner->center()) - bt.position());
-  l.rotation = &ct == &bt ? Quaternion(1.0f, 0.0f, 0.0f, 0.0f) : glm::normalize(inv * ct.rotation());
+  Vector3 p = c.owner->center();
+  Quaternion r(1.0f, 0.0f, 0.0f, 0.0f);
+  for (const Transform* t = &c.owner->transform(); t && t != &bt; t = t->parent()) {
+    p = t->localRotation() * (t->localScale() * p) + t->localPosition();
+    r = t->localRotation() * r;
+  }
+  cast::Pose l{bt.lossyScale() * p, glm::normalize(r)};
   bool changed = !SamePose(l, c.local);
   c.local = l;
   return changed;
@@ -564,8 +570,9 @@ void PhysicsWorld::State::DetachFromBullet(Rigidbody::Impl& b) {
     b.inBullet = false;
   }
   for (Collider::Impl* c : b.colliders) RemoveObject(*c);
+  // The compound is kept for the next AttachToBullet, which refills it; until then nothing reads
+  // its children (their shapes may go meanwhile).
   b.rb->setCollisionShape(b.placeholder.get());
-  b.compound.reset();
 }
 
 void PhysicsWorld::State::ApplyMass(Rigidbody::Impl& b) {
@@ -614,18 +621,23 @@ void PhysicsWorld::State::AttachToBullet(Rigidbody::Impl& b) {
   for (Collider::Impl* c : b.colliders) {
     if (!c->placedTrigger) solids.push_back(c);
   }
-  b.compound.reset();
   btCollisionShape* shape = b.placeholder.get();
   if (solids.size() == 1 && IsIdentity(solids[0]->local)) {
     shape = solids[0]->shape.get();
   } else if (!solids.empty()) {
-    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+    if (b.compound) {
+      for (int i = b.compound->getNumChildShapes() - 1; i >= 0; --i) b.compound->removeChildShapeByIndex(i);
+    } else {
+      b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+    }
     for (Collider::Impl* c : solids) b.compound->addChildShape(ToBt(c->local), c->shape.get());
+    b.compound->recalculateLocalAabb();  // adding only widens the bounds of the old children
     shape = b.compound.get();
   }
   b.hasSolid = !solids.empty();
   rb.setCollisionShape(shape);
   Transform& t = b.owner->transform();
+  if (!b.entering) ++stats.bodyRebuilds;
   if (b.entering) {
     b.pose = {t.position(), t.rotation()};
     rb.setWorldTransform(ToBt(b.pose));
@@ -657,10 +669,11 @@ void PhysicsWorld::State::TeleportBody(Rigidbody::Impl& b) {
     rb.activate(true);
   }
   b.chain = ChainStamp(&t, nullptr);
-  // The colliders on the body's own object scale with it.
+  // A move or turn of the body's object only carries the colliders along; a new scale of it (or of
+  // a parent) resizes them and changes where they sit on the body.
   for (Collider::Impl* c : b.colliders) {
-    if (&c->owner->transform() != &t) continue;
-    if (t.lossyScale() != c->scale || RefreshLocal(*c)) MarkPending(*c);
+    if (c->pending) continue;
+    if (c->owner->transform().lossyScale() != c->scale || RefreshLocal(*c)) MarkPending(*c);
   }
   PlaceBodyTriggers(b);
   dynamics.updateSingleAabb(&rb);
@@ -1048,6 +1061,8 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 }
 
 void PhysicsWorld::SyncTransforms() { m_State->SyncTransforms(); }
+
+const PhysicsWorld::Stats& PhysicsWorld::stats() const { return m_State->stats; }
 
 int PhysicsWorld::bodyCount() const {
   m_State->Flush();

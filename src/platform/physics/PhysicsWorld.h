@@ -15,6 +15,7 @@
 // separation of about 2 cm on (a little more between large shapes), the same points the solver
 // uses, so a resting contact stays one contact.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/World.h"
@@ -55,6 +56,16 @@ class PhysicsWorld : public Subsystem {
   // How many bodies and colliders are in the physics world now (for tests and diagnostics).
   int bodyCount() const;
   int colliderCount() const;
+
+  // Counts since the physics world was made (for tests and diagnostics).
+  struct Stats {
+    // Bodies already in the world that were taken out and put back with their shape built anew:
+    // a collider came, went, was resized, moved on the body or switched its trigger flag, or the
+    // body's kinematic switch flipped. A rebuild drops the body's contact points (the solver starts
+    // them afresh); moving or turning the body's object by code is a teleport, never a rebuild.
+    std::uint64_t bodyRebuilds = 0;
+  };
+  const Stats& stats() const;
 
   struct State;
   State& state() { return *m_State; }

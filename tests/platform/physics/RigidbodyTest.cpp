@@ -1,6 +1,9 @@
 // Rigid bodies: motion from set velocities, gravity, rest, forces, locks, teleports, re-entry.
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 
@@ -8,6 +11,7 @@ namespace physics_test {
 namespace {
 
 using RigidbodyTest = PhysicsFixture;
+using Log_ = std::vector<std::string>;
 
 TEST_F(RigidbodyTest, VelocitySetEveryTickMovesByVelocityTimesTime) {
   struct Case {
@@ -296,6 +300,147 @@ TEST_F(RigidbodyTest, GravityCanBeChangedForTheWorld) {
   rb.SetUseGravity(false);
   Simulate(0.5);
   EXPECT_NEAR(rb.velocity().z, 2.0f, 1e-3f);
+}
+
+// A body whose object is turned or moved by code keeps its shape in the physics world and its
+// contacts; only a real change of its colliders (shape, size, place on the body) rebuilds it.
+// A body whose object is turned or moved by code keeps its shape in the physics world and its
+// contacts; only a real change of its colliders (shape, size, place on the body) rebuilds it.
+class BodyLayoutTest : public PhysicsFixture {
+ protected:
+  // A body at `at` with a unit box 2 ahead of its origin on its own object and a unit box on a
+  // child 3 to its right.
+  static GameObject& Cart(World& w, Vector3 at, RigidbodySettings s = {}) {
+    GameObject& go = w.CreateObject("cart");
+    go.transform().SetPosition(at);
+    go.AddComponent<Rigidbody>(s);
+    go.AddComponent<BoxCollider>(Vector3{1, 1, 1}, Vector3{0, 0, 2});
+    GameObject& part = w.CreateObject("part", &go.transform());
+    part.transform().SetLocalPosition({3, 0, 0});
+    part.AddComponent<BoxCollider>(Vector3{1, 1, 1});
+    return go;
+  }
+  // How far down from (x, 10, z) a ray meets something, or -1.
+  static float DropTo(PhysicsWorld& physics, float x, float z) {
+    RaycastHit hit;
+    if (!physics.Raycast({x, 10, z}, Vec3::down, hit, 20)) return -1.0f;
+    return hit.distance;
+  }
+};
+
+TEST_F(BodyLayoutTest, PoseWrittenEveryStepMovesTheBodyWithoutRebuildingIt) {
+  struct PoseWriter : Component {
+    void (*write)(Transform&);
+    explicit PoseWriter(void (*w)(Transform&)) : write(w) {}
+    void FixedUpdate() override { write(transform()); }
+  };
+  struct Case {
+    const char* what;
+    void (*write)(Transform&);
+  };
+  const Case cases[] = {
+      {"a roll-over guard writing back its Euler angles",
+       [](Transform& t) { t.SetLocalEulerAngles(t.localEulerAngles()); }},
+      {"its own rotation written back", [](Transform& t) { t.SetRotation(t.rotation()); }},
+      {"position and rotation written back",
+       [](Transform& t) { t.SetPositionAndRotation(t.position(), t.rotation()); }},
+      {"a turn of a degree a step",
+       [](Transform& t) {
+         t.Rotate({0, 1, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    World w{std::make_unique<ManualClock>(0.02)};
+    GameObject& floor = w.CreateObject("Floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>(Vector3{40, 1, 40});
+    Record(floor);
+    // A long box off the origin (the origin still over it, so the cart stands) and a cab on a
+    // child, on top.
+    GameObject& cart = w.CreateObject("cart");
+    cart.transform().SetPosition({0, 0.51f, 0});
+    cart.AddComponent<Rigidbody>();
+    cart.AddComponent<BoxCollider>(Vector3{1, 1, 3}, Vector3{0, 0, 0.3f});
+    GameObject& cab = w.CreateObject("cab", &cart.transform());
+    cab.transform().SetLocalPosition({0, 0.75f, -0.2f});
+    cab.AddComponent<BoxCollider>(Vector3{0.8f, 0.5f, 0.8f});
+    cart.AddComponent<PoseWriter>(c.write);
+    PhysicsWorld& physics = w.System<PhysicsWorld>();
+    w.RunFrames(1);
+    const std::uint64_t rebuilds = physics.stats().bodyRebuilds;
+    w.RunFor(3.0);
+    EXPECT_EQ(physics.stats().bodyRebuilds, rebuilds);
+    // It touched down once and stayed down.
+    EXPECT_EQ(log, (Log_{"Floor: collision-enter cart"}));
+    EXPECT_NEAR(cart.transform().position().y, 0.5f, 0.02f);
+    EXPECT_LT(glm::length(cart.GetComponent<Rigidbody>()->velocity()), 0.05f);
+  }
+}
+
+TEST_F(BodyLayoutTest, TurnedByCodeTheCollidersGoRoundWithTheBody) {
+  GameObject& cart = Cart(world, {0, 5, 0}, Weightless());
+  Ticks(1);
+  const std::uint64_t rebuilds = physics().stats().bodyRebuilds;
+  cart.transform().SetEulerAngles({0, 90, 0});  // ahead is now +x, right is -z
+  Ticks(1);
+  EXPECT_EQ(physics().stats().bodyRebuilds, rebuilds);
+  EXPECT_NEAR(DropTo(physics(), 2, 0), 4.5f, 1e-4f);
+  EXPECT_NEAR(DropTo(physics(), 0, -3), 4.5f, 1e-4f);
+  EXPECT_EQ(DropTo(physics(), 0, 2), -1.0f);
+}
+
+TEST_F(BodyLayoutTest, RealLayoutChangesRebuildTheBodyOnce) {
+  struct Probe {
+    float x, z, distance;  // a ray down from (x, 10, z) and where it meets the cart (-1: misses)
+  };
+  struct Case {
+    const char* what;
+    void (*change)(GameObject& cart);
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"centre moved",
+       [](GameObject& g) {
+         g.GetComponent<BoxCollider>()->SetCenter({0, 0, -2});
+       },
+       {{0, -2, 4.5f}, {0, 2, -1}}},
+      {"box resized",
+       [](GameObject& g) {
+         g.GetComponent<BoxCollider>()->SetSize({1, 3, 1});
+       },
+       {{0, 2, 3.5f}}},
+      {"child moved on the body",
+       [](GameObject& g) {
+         g.transform().GetChild(0)->SetLocalPosition({3, 0, 4});
+       },
+       {{3, 4, 4.5f}, {3, 0, -1}}},
+      {"body's object scaled, its child with it",
+       [](GameObject& g) {
+         g.transform().SetLocalScale({2, 2, 2});
+       },
+       {{0, 4, 4.0f}, {6, 0, 4.0f}}},
+      {"trigger flag switched",
+       [](GameObject& g) { g.GetComponent<BoxCollider>()->SetTrigger(true); },
+       {{3, 0, 4.5f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w{std::make_unique<ManualClock>(0.02)};
+    GameObject& cart = Cart(w, {0, 5, 0}, Weightless());
+    PhysicsWorld& physics = w.System<PhysicsWorld>();
+    w.RunFrames(2);
+    const std::uint64_t rebuilds = physics.stats().bodyRebuilds;
+    c.change(cart);
+    w.RunFrames(1);
+    EXPECT_EQ(physics.stats().bodyRebuilds, rebuilds + 1);
+    for (const Probe& p : c.probes) {
+      EXPECT_NEAR(DropTo(physics, p.x, p.z), p.distance, 1e-4f) << "ray at " << p.x << ", " << p.z;
+    }
+    w.RunFrames(3);  // and once only
+    EXPECT_EQ(physics.stats().bodyRebuilds, rebuilds + 1);
+  }
 }
 
 TEST(RigidbodyRepeatability, TheSameSceneRunsTheSameToTheBit) {
