@@ -39,15 +39,9 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
   return FromPoints({{t0, v0}, {t1, v1}}, Interpolation::Smooth);
 }
 
-float AnimationCurve::Evaluate(float time) const {
-  if (m_Keys.empty()) return 0.0f;
-  if (time <= m_Keys.front().time) return m_Keys.front().value;
-  if (time >= m_Keys.back().time) return m_Keys.back().value;
-  // The segment [a, b] holding `time`.
-  auto it = std::upper_bound(m_Keys.begin(), m_Keys.end(), time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
-  const Keyframe& b = *it;
-  const Keyframe& a = *(it - 1);
+namespace {
+// The cubic between keys a and b at `time`, a.time <= time < b.time.
+float Between(const Keyframe& a, const Keyframe& b, float time) {
   const float dt = b.time - a.time;
   if (dt <= 0.0f || std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
   const float s = (time - a.time) / dt;
@@ -58,6 +52,27 @@ float AnimationCurve::Evaluate(float time) const {
   const float h01 = -2.0f * s3 + 3.0f * s2;
   const float h11 = s3 - s2;
   return h00 * a.value + h10 * a.outTangent * dt + h01 * b.value + h11 * b.inTangent * dt;
+}
+}  // namespace
+
+float AnimationCurve::Evaluate(float time) const {
+  std::size_t segment = 0;
+  return Evaluate(time, segment);
+}
+
+float AnimationCurve::Evaluate(float time, std::size_t& segment) const {
+  if (m_Keys.empty()) return 0.0f;
+  if (time <= m_Keys.front().time) return m_Keys.front().value;
+  if (time >= m_Keys.back().time) return m_Keys.back().value;
+  // The segment [a, b] holding `time`: b is the first key after it.
+  std::size_t b = segment;
+  if (b == 0 || b >= m_Keys.size() || !(m_Keys[b - 1].time <= time && time < m_Keys[b].time)) {
+    b = static_cast<std::size_t>(std::upper_bound(m_Keys.begin(), m_Keys.end(), time,
+                                                  [](float t, const Keyframe& k) { return t < k.time; }) -
+                                 m_Keys.begin());
+    segment = b;
+  }
+  return Between(m_Keys[b - 1], m_Keys[b], time);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // and out slopes), flat before the first key and after the last. Animation clips key their
 // transform values with these; UI code may evaluate one directly (a button's press curve).
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,10 @@ class AnimationCurve {
 
   // The value at `time`; 0 for a curve without keys.
   float Evaluate(float time) const;
+  // The same value, looked up from `segment` (the index of the key that ends the span last read,
+  // kept by the caller between reads): a curve read at times that move forward little by little
+  // finds its span again without a search. Any `segment` gives the same result.
+  float Evaluate(float time, std::size_t& segment) const;
 
   const std::vector<Keyframe>& keys() const { return m_Keys; }
   bool empty() const { return m_Keys.empty(); }

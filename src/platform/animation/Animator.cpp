@@ -324,7 +324,8 @@ void Animator::Bind() {
           case Group::Active: rest = t->gameObject().activeSelf() ? 1.0f : 0.0f; break;
         }
         ch = static_cast<int>(m_Channels.size());
-        m_Channels.push_back({ti, b.property, rest});
+        m_Channels.push_back({ti, b.property, rest, static_cast<std::uint8_t>(GroupOf(b.property)),
+                              static_cast<std::uint8_t>(Axis(b.property))});
       }
       switch (GroupOf(b.property)) {
         case Group::Position: target.position = true; break;
@@ -347,39 +348,50 @@ void Animator::Bind() {
 void Animator::WritePose(int clipIndex, float time) {
   const AnimationClip& clip = m_Controller->clips[static_cast<std::size_t>(clipIndex)];
   const std::vector<int>& curveOf = m_CurveOf[static_cast<std::size_t>(clipIndex)];
-  std::vector<Pose>& poses = m_Poses;
-  poses.assign(m_Targets.size(), Pose{});
+  if (m_Poses.size() != m_Targets.size()) m_Poses.resize(m_Targets.size());
+  // Each target starts from its present values in the groups it has animated; the channels then
+  // overwrite what they key (their rest value where this clip does not key them).
   for (std::size_t i = 0; i < m_Targets.size(); ++i) {
-    Transform* t = m_Targets[i].transform.Get();
+    Target& target = m_Targets[i];
+    Transform* t = target.live = target.transform.Get();
     if (!t) continue;
-    poses[i] = {t->localPosition(), m_Targets[i].restEuler, t->localScale(),
-                t->gameObject().activeSelf() ? 1.0f : 0.0f};
+    Pose& p = m_Poses[i];
+    if (target.position) p.position = t->localPosition();
+    if (target.euler) p.euler = target.restEuler;
+    if (target.scale) p.scale = t->localScale();
+    if (target.active) p.active = t->gameObject().activeSelf() ? 1.0f : 0.0f;
   }
   for (std::size_t c = 0; c < m_Channels.size(); ++c) {
-    const Channel& ch = m_Channels[c];
+    Channel& ch = m_Channels[c];
     const int curve = curveOf[c];
-    const float v = curve >= 0 ? clip.curves[static_cast<std::size_t>(curve)].curve.Evaluate(time) : ch.rest;
-    Pose& p = poses[static_cast<std::size_t>(ch.target)];
-    switch (GroupOf(ch.property)) {
-      case Group::Position: p.position[Axis(ch.property)] = v; break;
-      case Group::Euler: p.euler[Axis(ch.property)] = v; break;
-      case Group::Scale: p.scale[Axis(ch.property)] = v; break;
-      case Group::Active: p.active = v; break;
+    const float v =
+        curve >= 0 ? clip.curves[static_cast<std::size_t>(curve)].curve.Evaluate(time, ch.segment) : ch.rest;
+    Pose& p = m_Poses[static_cast<std::size_t>(ch.target)];
+    switch (ch.group) {
+      case 0: p.position[ch.axis] = v; break;
+      case 1: p.euler[ch.axis] = v; break;
+      case 2: p.scale[ch.axis] = v; break;
+      default: p.active = v; break;
     }
   }
+  bool anyActive = false;
   for (std::size_t i = 0; i < m_Targets.size(); ++i) {
-    Transform* t = m_Targets[i].transform.Get();
+    Target& target = m_Targets[i];
+    Transform* t = target.live;
     if (!t) continue;
-    if (m_Targets[i].position) t->SetLocalPosition(poses[i].position);
-    if (m_Targets[i].euler) t->SetLocalRotation(m_Targets[i].rotation(poses[i].euler));
-    if (m_Targets[i].scale) t->SetLocalScale(poses[i].scale);
+    const Pose& p = m_Poses[i];
+    if (target.position) t->SetLocalPosition(p.position);
+    if (target.euler) t->SetLocalRotation(target.rotation(p.euler));
+    if (target.scale) t->SetLocalScale(p.scale);
+    anyActive = anyActive || target.active;
   }
+  if (!anyActive) return;
   // Activation last: it runs other components' callbacks, which may change anything.
   m_Activations.clear();
   for (std::size_t i = 0; i < m_Targets.size(); ++i) {
-    Transform* t = m_Targets[i].transform.Get();
+    Transform* t = m_Targets[i].live;
     if (!t || !m_Targets[i].active) continue;
-    bool on = poses[i].active >= 0.5f;
+    bool on = m_Poses[i].active >= 0.5f;
     if (t->gameObject().activeSelf() != on) m_Activations.emplace_back(m_Targets[i].transform, on);
   }
   if (m_Activations.empty()) return;

@@ -80,12 +80,16 @@ class Animator : public Component {
     Ref<Transform> transform;
     Vector3 restEuler{0.0f};
     bool position = false, euler = false, scale = false, active = false;
-    EulerRotation rotation;  // the written angles as a rotation (most frames change one axis)
+    EulerRotation rotation;     // the written angles as a rotation (most frames change one axis)
+    Transform* live = nullptr;  // WritePose's working space: the transform, while it writes
   };
   struct Channel {
     int target;
     AnimatedProperty property;
     float rest;
+    std::uint8_t group;  // of the property: 0 position, 1 Euler angles, 2 scale, 3 active
+    std::uint8_t axis;
+    std::size_t segment = 0;  // where the last curve read of this channel was (a hint)
   };
   // The pose a clip gives a target at one time (WritePose's working space).
   struct Pose {

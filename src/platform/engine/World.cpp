@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 
@@ -177,25 +178,56 @@ void World::EnsureStarted(Component& c) {
   c.Start();
 }
 
+void World::MarkBlock(std::size_t block, std::uint8_t flags) {
+  const std::uint64_t bit = std::uint64_t{1} << (block & 63);
+  for (int b = 0; flags; ++b, flags >>= 1) {
+    if (flags & 1u) m_BlockBits[b][block >> 6] |= bit;
+  }
+}
+
+void World::RecountBlock(std::size_t block) {
+  const std::size_t start = block << kFlagBlockShift;
+  const std::size_t end = std::min(start + kFlagBlock, m_LiveFlags.size());
+  std::uint8_t all = 0;
+  for (std::size_t k = start; k < end; ++k) all |= m_LiveFlags[k];
+  const std::uint64_t bit = std::uint64_t{1} << (block & 63);
+  for (auto& bits : m_BlockBits) bits[block >> 6] &= ~bit;
+  MarkBlock(block, all);
+}
+
+std::uint64_t World::BlockWord(std::size_t w, std::uint8_t mask) const {
+  std::uint64_t word = 0;
+  for (int b = 0; mask; ++b, mask >>= 1) {
+    if (mask & 1u) word |= m_BlockBits[b][w];
+  }
+  return word;
+}
+
 void World::SetFlags(std::size_t i, std::uint8_t flags) {
   m_LiveFlags[i] = flags;
-  m_BlockFlags[i >> kFlagBlockShift] |= flags;
+  MarkBlock(i >> kFlagBlockShift, flags);
 }
 
 std::size_t World::NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask) {
-  // Whole blocks whose summary has none of `mask` are skipped at once; inside a block, eight flags
-  // at a time through the runs that have none (renderers without ticks).
   const std::uint64_t wanted = 0x0101010101010101ull * mask;
+  const std::size_t words = m_BlockBits[0].size();
   while (i < end) {
-    const std::size_t block = i >> kFlagBlockShift;
-    const std::size_t blockStart = block << kFlagBlockShift;
-    const std::size_t blockEnd = std::min(blockStart + kFlagBlock, m_LiveFlags.size());
-    if (!(m_BlockFlags[block] & mask)) {
-      i = blockEnd;
-      continue;
+    // The next block at or after i's that may hold a flag of `mask`.
+    std::size_t block = i >> kFlagBlockShift;
+    std::size_t w = block >> 6;
+    std::uint64_t word = BlockWord(w, mask) & (~std::uint64_t{0} << (block & 63));
+    while (!word) {
+      if (++w >= words) return end;
+      word = BlockWord(w, mask);
     }
+    block = (w << 6) + static_cast<std::size_t>(std::countr_zero(word));
+    const std::size_t blockStart = block << kFlagBlockShift;
+    if (blockStart >= end) return end;
+    const std::size_t from = std::max(i, blockStart);
+    const std::size_t blockEnd = std::min(blockStart + kFlagBlock, m_LiveFlags.size());
     const std::size_t stop = std::min(blockEnd, end);
-    std::size_t j = i;
+    // Eight flags at a time through the runs that have none (renderers without ticks).
+    std::size_t j = from;
     while (j + 8 <= stop) {
       std::uint64_t eight;
       std::memcpy(&eight, m_LiveFlags.data() + j, sizeof eight);
@@ -204,13 +236,8 @@ std::size_t World::NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask
     }
     while (j < stop && !(m_LiveFlags[j] & mask)) ++j;
     if (j < stop) return j;
-    if (stop == blockEnd) {
-      // Nothing of `mask` from i to the block's end: bring the summary up to date, so that the
-      // next pass skips the block when it holds nothing of `mask` at all.
-      std::uint8_t all = 0;
-      for (std::size_t k = blockStart; k < blockEnd; ++k) all |= m_LiveFlags[k];
-      m_BlockFlags[block] = all;
-    }
+    // The whole block holds nothing of `mask`: forget what it no longer holds.
+    if (from == blockStart && stop == blockEnd) RecountBlock(block);
     i = stop;
   }
   return end;
@@ -456,7 +483,10 @@ void World::OnComponentAttached(Component& c) {
   c.m_Index = m_Components.size();
   m_Components.push_back(&c);
   m_LiveFlags.push_back(0);
-  if (m_BlockFlags.size() < (m_LiveFlags.size() + kFlagBlock - 1) / kFlagBlock) m_BlockFlags.push_back(0);
+  const std::size_t blocks = (m_LiveFlags.size() + kFlagBlock - 1) / kFlagBlock;
+  if (m_BlockBits[0].size() < (blocks + 63) / 64) {
+    for (auto& bits : m_BlockBits) bits.push_back(0);
+  }
   GameObject& go = c.gameObject();
   if (go.m_Live && !go.m_Building) {
     c.m_Awoken = true;
@@ -753,8 +783,9 @@ void World::RemoveDestroyed() {
     }
     m_Components.resize(kept);
     m_LiveFlags.resize(kept);
-    m_BlockFlags.assign((kept + kFlagBlock - 1) / kFlagBlock, 0);
-    for (std::size_t i = 0; i < kept; ++i) m_BlockFlags[i >> kFlagBlockShift] |= m_LiveFlags[i];
+    const std::size_t blocks = (kept + kFlagBlock - 1) / kFlagBlock;
+    for (auto& bits : m_BlockBits) bits.assign((blocks + 63) / 64, 0);
+    for (std::size_t b = 0; b < blocks; ++b) RecountBlock(b);
   }
   for (auto& go : m_Objects) {
     if (go->m_Removed) continue;

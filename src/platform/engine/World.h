@@ -242,12 +242,17 @@ class World {
   // Per entry of m_Components, read without touching the component: 0 when it is not live, else
   // kLive, the ticks its class has and kUnstarted until its Start ran.
   std::vector<std::uint8_t> m_LiveFlags;
-  // Per block of kFlagBlock entries of m_LiveFlags: at least the bits of any flag in the block (a
-  // block whose flags were cleared keeps them until a pass finds nothing there and recomputes it).
-  // Ticks skip whole blocks of components that are not live (levels not being played).
+  // Which blocks of kFlagBlock entries of m_LiveFlags may hold a flag: per flag bit, one bit per
+  // block (m_BlockBits[bit][block / 64], bit block % 64). A block whose flags were cleared keeps
+  // its bits until a pass finds nothing in it and works them out again. Ticks go straight from one
+  // block that may hold what they look for to the next (whole levels are not live).
   static constexpr std::size_t kFlagBlockShift = 6;
   static constexpr std::size_t kFlagBlock = std::size_t{1} << kFlagBlockShift;
-  std::vector<std::uint8_t> m_BlockFlags;
+  std::vector<std::uint64_t> m_BlockBits[8];
+  void MarkBlock(std::size_t block, std::uint8_t flags);
+  void RecountBlock(std::size_t block);
+  // Blocks of word `w` that may hold a flag of `mask`.
+  std::uint64_t BlockWord(std::size_t w, std::uint8_t mask) const;
   std::vector<GameObject*> m_Building;  // created inside a construction scope
   std::vector<std::unique_ptr<Subsystem>> m_Systems;
   // FindSystem's answers: (&detail::kLookupKey<T>, the T* found or nullptr).

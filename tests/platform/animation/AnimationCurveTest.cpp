@@ -52,4 +52,18 @@ TEST(AnimationCurve, GivenSlopesShapeTheSegment) {
   EXPECT_FLOAT_EQ(AnimationCurve::Constant(3.0f).Evaluate(-5.0f), 3.0f);
 }
 
+// A read from a remembered segment gives exactly what a plain read gives, whatever the segment
+// holds (stale, out of range, from another curve) and wherever the time lands (keys included).
+TEST(AnimationCurve, ReadsFromARememberedSegmentEqualPlainReads) {
+  auto c = AnimationCurve::FromPoints(
+      {{0.0f, 1.0f}, {0.5f, 3.0f}, {0.5f, 4.0f}, {1.25f, -2.0f}, {2.0f, 0.0f}}, Interp::Smooth);
+  const float times[] = {-1.0f, 0.0f, 0.1f, 0.5f, 0.7f, 1.25f, 1.9f, 2.0f, 3.0f, 0.2f, 1.3f, 0.4999f};
+  for (std::size_t start :
+       {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{99}}) {
+    std::size_t segment = start;
+    for (float t : times)
+      EXPECT_EQ(c.Evaluate(t, segment), c.Evaluate(t)) << "time " << t << " from " << start;
+  }
+}
+
 }  // namespace
