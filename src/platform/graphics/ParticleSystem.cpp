@@ -225,11 +225,10 @@ void ParticleSystem::Simulate(float seconds) {
   if (m_Paused || seconds <= 0.0f) return;
   const Settings& s = m_Settings;
   const Transform& t = transform();
-  const Matrix4 world = t.localToWorldMatrix();
 
   // Existing particles.
   Vector3 gravity = kGravity * s.gravityModifier;
-  if (s.simulationSpace == Space::Local && s.gravityModifier != 0.0f)
+  if (s.simulationSpace == Space::Local && s.gravityModifier != 0.0f && !m_Particles.empty())
     gravity = t.InverseTransformDirection(gravity);
   const float keep = std::max(0.0f, 1.0f - s.drag * seconds);
   std::size_t alive = 0;
@@ -250,6 +249,7 @@ void ParticleSystem::Simulate(float seconds) {
   // Emission.
   const Vector3 here = t.position();
   if (m_Emitting) {
+    const Matrix4 world = t.localToWorldMatrix();  // only new particles need it
     float remaining = seconds;
     if (m_DelayLeft > 0.0f) {
       float used = std::min(m_DelayLeft, remaining);
