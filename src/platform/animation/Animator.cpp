@@ -308,7 +308,10 @@ void Animator::Bind() {
       }
       if (ti < 0) {
         ti = static_cast<int>(m_Targets.size());
-        m_Targets.push_back({Ref<Transform>(t), t->localEulerAngles()});
+        Target added;
+        added.transform = Ref<Transform>(t);
+        added.restEuler = t->localEulerAngles();
+        m_Targets.push_back(std::move(added));
       }
       Target& target = m_Targets[static_cast<std::size_t>(ti)];
       int ch = -1;
