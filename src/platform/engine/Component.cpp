@@ -9,6 +9,13 @@ Component::Component() = default;
 Component::~Component() = default;
 
 Transform& Component::transform() const { return m_GameObject->transform(); }
+
+void Component::WatchTransform() {
+  Transform& t = transform();
+  t.m_Watcher = this;
+  t.m_Watched = true;
+}
+
 World& Component::world() const { return m_GameObject->world(); }
 const std::string& Component::name() const { return m_GameObject->name(); }
 const std::string& Component::tag() const { return m_GameObject->tag(); }

@@ -86,10 +86,16 @@ class Component : public Object {
   // OnEnable, and just after they got OnDisable.
   virtual void OnBecameLive() {}
   virtual void OnStoppedLive() {}
+  // For platform components that mirror their object's Transform (a UI rect): once the component
+  // called WatchTransform(), OnTransformChanged runs right after every change of the Transform's
+  // own values or parent (by anyone). One watcher per Transform; a later call takes over.
+  void WatchTransform();
+  virtual void OnTransformChanged() {}
 
  private:
   friend class World;
   friend class GameObject;
+  friend class Transform;
   GameObject* m_GameObject = nullptr;
   std::uint64_t m_Order = 0;
   std::size_t m_Index = 0;   // place in the world's component list

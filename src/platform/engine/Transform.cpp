@@ -7,9 +7,19 @@
 
 namespace engine {
 
+void Transform::NotifyWatcher() {
+  if (Component* w = m_Watcher.Get()) {
+    w->OnTransformChanged();
+  } else {
+    m_Watched = false;
+    m_Watcher = nullptr;
+  }
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == m_Parent) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  ++gameObject().world().m_StructureVersion;
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
@@ -154,7 +164,9 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
   if (glm::length(dir) < 1e-9f) return;
   SetRotation(LookRotation(dir, worldUp));
 }
-void Transform::LookAt(const Transform& target, const Vector3& worldUp) { LookAt(target.position(), worldUp); }
+void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
+  LookAt(target.position(), worldUp);
+}
 
 void Transform::Translate(const Vector3& delta, bool local) {
   SetPosition(position() + (local ? TransformDirection(delta) : delta));

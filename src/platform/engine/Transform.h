@@ -77,13 +77,20 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class World;
-  void Touch() { ++m_Version; }
+  friend class Component;
+  void Touch() {
+    ++m_Version;
+    if (m_Watched) NotifyWatcher();
+  }
+  void NotifyWatcher();
   Transform* m_Parent = nullptr;
   std::vector<Transform*> m_Children;
   Vector3 m_LocalPosition{0.0f};
   Quaternion m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 m_LocalScale{1.0f};
   std::uint64_t m_Version = 0;
+  bool m_Watched = false;
+  Ref<Component> m_Watcher;  // see Component::WatchTransform
 };
 
 }  // namespace engine

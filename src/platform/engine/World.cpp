@@ -454,6 +454,7 @@ void World::RunDueInvocations() {
 // Objects and lifecycle
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
+  ++m_StructureVersion;
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& go = *owned;
   go.m_Order = m_NextOrder++;
@@ -478,6 +479,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::OnComponentAttached(Component& c) {
+  ++m_StructureVersion;
   c.m_Order = m_NextOrder++;
   c.m_Ticks = TicksOf(c);
   c.m_Index = m_Components.size();
@@ -794,6 +796,7 @@ void World::RemoveDestroyed() {
       std::erase_if(comps, [](auto& c) { return c->m_Removed; });
     }
   }
+  ++m_StructureVersion;
   std::size_t before = m_Objects.size();
   std::erase_if(m_Objects, [](auto& go) { return go->m_Removed; });
   if (any || before != m_Objects.size()) {

@@ -137,6 +137,9 @@ class World {
   // Root objects of the loaded scenes, in creation order (persistent ones included).
   std::vector<GameObject*> RootObjects() const;
   std::size_t ObjectCount() const { return m_Objects.size(); }
+  // Changes whenever an object is created or removed, a component attached or removed, or an
+  // object re-parented: whoever caches something worked out from the hierarchy compares it.
+  std::uint64_t structureVersion() const { return m_StructureVersion; }
 
   // Scenes: objects are grouped by scene id; the scene loader (prefs/scene module) drives these.
   int activeScene() const { return m_ActiveScene; }
@@ -261,6 +264,7 @@ class World {
   std::vector<Invocation> m_Invocations;
   std::vector<DelayedDestroy> m_DelayedDestroys;
   std::uint64_t m_NextOrder = 1;
+  std::uint64_t m_StructureVersion = 0;
   std::uint64_t m_NextRoutineId = 1;
   int m_Constructing = 0;
   int m_ActiveScene = 0;

@@ -66,6 +66,7 @@ void Canvas::OnDisable() {
 
 void Canvas::Layout() {
   RectTransform& rt = rectTransform();
+  LayoutWrites writes;
   if (isScreenSpace() && isRootCanvas()) {
     Vector2 screen = ScreenSize();
     float s = ScaleFor(screen);
@@ -74,7 +75,28 @@ void Canvas::Layout() {
     transform().SetLocalScale(Vector3(s));
     m_LaidOutFor = screen;
   }
+  rt.ForgetChanges();
   rt.LayoutChildren();
+  m_Laid = true;
+  m_LaidScreen = ScreenSize();
+  m_LaidStructure = world().structureVersion();
+  m_LaidMode = renderMode;
+  m_LaidReference = referenceResolution;
+  m_LaidMatch = matchWidthOrHeight;
+}
+
+void Canvas::LayoutChanges() {
+  RectTransform& rt = rectTransform();
+  if (!m_Laid || rt.changedItself() || m_LaidStructure != world().structureVersion() ||
+      m_LaidScreen != ScreenSize() || m_LaidMode != renderMode || m_LaidReference != referenceResolution ||
+      m_LaidMatch != matchWidthOrHeight) {
+    Layout();
+    return;
+  }
+  if (!rt.changedSinceLayout()) return;
+  LayoutWrites writes;
+  rt.ForgetChanges();
+  rt.LayoutChangedChildren();
 }
 
 void Canvas::EnsureLayout() {

@@ -45,6 +45,10 @@ class Canvas : public Component {
   void Layout();
   // Layout() only when the screen size changed since the last one.
   void EnsureLayout();
+  // What the event system calls at every input step: Layout() after a change of the screen size,
+  // of the canvas's settings or of the hierarchy (World::structureVersion), else only the rects
+  // that changed since (and what is below them), else nothing: the result is Layout()'s.
+  void LayoutChanges();
 
   Canvas();
   // The order canvases were made in (breaks ties of sortingOrder).
@@ -57,6 +61,13 @@ class Canvas : public Component {
 
  private:
   Vector2 m_LaidOutFor{-1.0f, -1.0f};
+  // What the last Layout() was worked out from.
+  bool m_Laid = false;
+  Vector2 m_LaidScreen{0.0f};
+  std::uint64_t m_LaidStructure = 0;
+  RenderMode m_LaidMode = RenderMode::ScreenSpaceOverlay;
+  Vector2 m_LaidReference{0.0f};
+  float m_LaidMatch = 0.0f;
   std::uint64_t m_Sequence = 0;
   mutable Ref<RectTransform> m_Rect;  // the object's rect transform, looked up once
 };

@@ -53,7 +53,7 @@ std::vector<Canvas*> EventSystem::ScreenCanvases() const {
 }
 
 void EventSystem::LayoutAll() {
-  for (Canvas* c : RootCanvases()) c->Layout();
+  for (Canvas* c : RootCanvases()) c->LayoutChanges();
 }
 
 void EventSystem::Input() {

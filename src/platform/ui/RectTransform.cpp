@@ -56,6 +56,7 @@ Vector3 RectTransform::AnchorReferenceIn(const Rect& pr) const {
 void RectTransform::EnsureInit() const {
   if (m_Init) return;
   m_Init = true;
+  const_cast<RectTransform*>(this)->WatchTransform();
   // A Transform placed before it had a rect transform keeps its place.
   m_PushedLocal = transform().localPosition();
   m_Anchored = m_PushedLocal - AnchorReference();
@@ -90,6 +91,43 @@ void RectTransform::ApplyLayoutIn(const Vector3& anchorReference) {
 
 void RectTransform::LayoutChildren() { LayoutChildrenIn(rect(), canvas() != nullptr); }
 
+void RectTransform::LayoutChangedChildren() { LayoutChangedChildrenIn(rect()); }
+
+void RectTransform::OnTransformChanged() {
+  if (LayoutWrites::active()) return;
+  // The object's rect transform (should it have two, the one layout uses).
+  if (auto* primary = GetComponent<RectTransform>()) primary->MarkChanged();
+}
+
+void RectTransform::MarkChanged() {
+  m_Changed = true;
+  for (Transform* t = transform().parent(); t; t = t->parent()) {
+    auto* r = t->gameObject().GetComponent<RectTransform>();
+    if (!r) break;
+    r->m_ChildChanged = true;
+  }
+}
+
+// As LayoutChildrenIn below a canvas, visiting only the marked: a rect that was not marked, with
+// no marked rect above it, has the same Transform, anchored position and parent rect as when it
+// was last laid out, so ApplyLayoutIn would leave it as it is.
+void RectTransform::LayoutChangedChildrenIn(const Rect& own) {
+  for (Transform* child : transform().children()) {
+    auto* r = child->gameObject().GetComponent<RectTransform>();
+    if (!r || !r->changedSinceLayout()) continue;
+    const Vector2 s = own.size() * (r->m_AnchorMax - r->m_AnchorMin) + r->m_SizeDelta;
+    const Rect rect{-r->m_Pivot.x * s.x, -r->m_Pivot.y * s.y, s.x, s.y};
+    if (r->m_Changed) {
+      r->ForgetChanges();
+      r->ApplyLayoutIn(r->AnchorReferenceIn(own));
+      r->LayoutChildrenIn(rect, true);
+    } else {
+      r->ForgetChanges();
+      r->LayoutChangedChildrenIn(rect);
+    }
+  }
+}
+
 // The children's rects follow from this one's, worked out once per level of the tree (as size()
 // and AnchorReference() would, without walking up to the canvas for every child). Below a canvas
 // no child is a root canvas, so only a tree without one looks for canvases among the children.
@@ -97,6 +135,8 @@ void RectTransform::LayoutChildrenIn(const Rect& own, bool belowCanvas) {
   for (Transform* child : transform().children()) {
     auto* r = child->gameObject().GetComponent<RectTransform>();
     if (!r) continue;
+    r->ForgetChanges();
+    r->WatchTransform();  // (the watcher may have been another rect transform of the object, gone)
     bool rootCanvas = false;
     bool canvasHere = belowCanvas;
     if (!belowCanvas) {
@@ -119,6 +159,7 @@ void RectTransform::LayoutChildrenIn(const Rect& own, bool belowCanvas) {
 void RectTransform::Changed(bool childrenToo) {
   ApplyLayout();
   if (childrenToo) LayoutChildren();
+  MarkChanged();
 }
 
 Vector3 RectTransform::anchoredPosition3D() const {

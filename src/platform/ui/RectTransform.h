@@ -81,6 +81,14 @@ class RectTransform : public Component {
   void ApplyLayout();
   // ApplyLayout on every rect transform below this one (their anchors follow this rect).
   void LayoutChildren();
+  // LayoutChildren for only what changed since the last layout: the rects marked as changed (by a
+  // setter, or a move of their Transform by anyone) and everything below them. What was not
+  // marked would come out of a layout as it is. Only below a canvas.
+  void LayoutChangedChildren();
+  // This rect or one below it changed since it was last laid out.
+  bool changedSinceLayout() const { return m_Changed || m_ChildChanged; }
+  bool changedItself() const { return m_Changed; }
+  void ForgetChanges() { m_Changed = m_ChildChanged = false; }
 
   void Awake() override;
 
@@ -94,7 +102,12 @@ class RectTransform : public Component {
   Vector3 AnchorReferenceIn(const Rect& parentRect) const;
   void ApplyLayoutIn(const Vector3& anchorReference);
   void LayoutChildrenIn(const Rect& own, bool belowCanvas);
+  void LayoutChangedChildrenIn(const Rect& own);
   void Changed(bool childrenToo);
+  // Marks this rect as changed and every rect above it (up to the first object without one) as
+  // having a changed rect below.
+  void MarkChanged();
+  void OnTransformChanged() override;
 
   Vector2 m_AnchorMin{0.5f, 0.5f};
   Vector2 m_AnchorMax{0.5f, 0.5f};
@@ -103,6 +116,21 @@ class RectTransform : public Component {
   mutable Vector3 m_Anchored{0.0f};
   mutable Vector3 m_PushedLocal{0.0f};
   mutable bool m_Init = false;
+  bool m_Changed = true;
+  bool m_ChildChanged = false;
+};
+
+// While one lives, moves of UI Transforms are the layout's own writes and mark nothing.
+class LayoutWrites {
+ public:
+  LayoutWrites() { ++s_Depth; }
+  ~LayoutWrites() { --s_Depth; }
+  LayoutWrites(const LayoutWrites&) = delete;
+  LayoutWrites& operator=(const LayoutWrites&) = delete;
+  static bool active() { return s_Depth > 0; }
+
+ private:
+  static inline int s_Depth = 0;
 };
 
 }  // namespace engine

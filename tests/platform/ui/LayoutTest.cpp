@@ -1,3 +1,8 @@
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "UiTestKit.h"
 
 namespace uitest {
@@ -194,6 +199,113 @@ TEST_F(LayoutTest, PathsFindInactiveObjectsAndNameTheirRoute) {
   Canvas& second = CreateCanvas(world, "Canvas");
   GameObject& other = CreateUiObject(second.transform(), "Only");
   EXPECT_EQ(FindByPath(world, "Canvas/Only"), &other);
+}
+
+// The input step lays out only the rects that changed since the last layout (and what is below
+// them). After every kind of change it must leave exactly what a whole layout of every canvas at
+// that step would: a twin world gets a whole layout before each of its frames.
+struct LayoutTree {
+  Canvas* canvas = nullptr;
+  Transform* panel = nullptr;
+  Transform* row = nullptr;
+  Transform* side = nullptr;
+  std::vector<GameObject*> items;
+
+  explicit LayoutTree(World& world) {
+    canvas = &CreateCanvas(world);
+    panel = &CreateImage(canvas->transform(), "Panel", {600, 400}).transform();
+    RectTransform::Of(panel->gameObject()).SetAnchoredPosition({0, 100});
+    row = &CreateImage(*panel, "Row", {500, 120}).transform();
+    RectTransform::Of(row->gameObject()).SetAnchors({0, 1}, {1, 1});
+    for (int i = 0; i < 3; ++i) {
+      GameObject& item = CreateUiObject(*row, "Item" + std::to_string(i), {80, 80});
+      // Off the row's centre: the anchor points move when the row is resized.
+      const float x = 0.2f * static_cast<float>(i + 1);
+      RectTransform::Of(item).SetAnchors({x, 0.3f}, {x, 0.3f});
+      CreateUiObject(item.transform(), "Dot", {10, 10});
+      items.push_back(&item);
+    }
+    side = &CreateImage(canvas->transform(), "Side", {200, 200}).transform();
+    RectTransform::Of(side->gameObject()).SetAnchoredPosition({-300, -400});
+  }
+  RectTransform& rect(Transform& t) const { return RectTransform::Of(t.gameObject()); }
+  std::vector<Vector3> Snapshot() const {
+    std::vector<Vector3> out;
+    canvas->transform().Walk([&](Transform& t) {
+      out.push_back(t.localPosition());
+      out.push_back(t.position());
+    });
+    return out;
+  }
+};
+
+TEST_F(LayoutTest, LayingOutOnlyWhatChangedEqualsAWholeLayout) {
+  World twin;
+  LayoutTree a(world), b(twin);
+  const std::vector<std::pair<const char*, std::function<void(World&, LayoutTree&)>>> changes = {
+      {"nothing", [](World&, LayoutTree&) {}},
+      {"an item moved by its transform",
+       [](World&, LayoutTree& t) {
+         t.items[1]->transform().SetLocalPosition({7.5f, -3.25f, 0});
+       }},
+      {"then its parent resized",
+       [](World&, LayoutTree& t) {
+         t.rect(*t.row).SetSizeDelta({-40, 150});
+       }},
+      {"the panel moved as a tween would",
+       [](World&, LayoutTree& t) {
+         t.panel->SetPosition({100, 700, 0});
+       }},
+      {"then its pivot",
+       [](World&, LayoutTree& t) {
+         t.rect(*t.panel).SetPivot({0.2f, 0.7f});
+       }},
+      {"an item's anchors",
+       [](World&, LayoutTree& t) {
+         t.rect(t.items[2]->transform()).SetAnchors({0.1f, 0.1f}, {0.9f, 0.3f});
+       }},
+      {"a dot moved, then the screen",
+       [](World&, LayoutTree& t) {
+         t.items[0]->transform().GetChild(0)->SetLocalPosition({3, 4, 0});
+       }},
+      {"the screen", [](World&, LayoutTree&) { Screen::SetSize(720, 1280); }},
+      {"an item moved to another parent",
+       [](World&, LayoutTree& t) { t.items[0]->transform().SetParent(t.side, false); }},
+      {"then that parent resized",
+       [](World&, LayoutTree& t) {
+         t.rect(*t.side).SetSizeDelta({260, 90});
+       }},
+      {"a new object below an item",
+       [](World&, LayoutTree& t) {
+         CreateUiObject(t.items[1]->transform(), "New", {30, 30});
+       }},
+      {"the canvas's match", [](World&, LayoutTree& t) { t.canvas->matchWidthOrHeight = 1.0f; }},
+      {"the canvas's reference",
+       [](World&, LayoutTree& t) {
+         t.canvas->referenceResolution = {720, 1280};
+       }},
+      {"the canvas moved",
+       [](World&, LayoutTree& t) {
+         t.canvas->transform().SetPosition({5, 6, 0});
+       }},
+      {"an item removed", [](World& w, LayoutTree& t) { w.Destroy(*t.items[2]); }},
+      {"a moved item, then its row resized",
+       [](World&, LayoutTree& t) {
+         t.items[1]->transform().SetLocalPosition({-20, 9, 0});
+       }},
+      {"the row resized",
+       [](World&, LayoutTree& t) {
+         t.rect(*t.row).SetSizeDelta({10, 10});
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change(world, a);
+    world.Frame();
+    change(twin, b);
+    b.canvas->Layout();
+    twin.Frame();
+    EXPECT_EQ(a.Snapshot(), b.Snapshot()) << what;
+  }
 }
 
 }  // namespace
