@@ -7,7 +7,7 @@
 #include "engine/Log.h"
 
 void LevelBar::OnEnable() {
-  m_EventMap.clear();
+  m_EventMap.Clear();
   if (m_PlayerPointsSlidersInMap.size() < m_PlayerProgressEventList.size()) {
     engine::Log::Warning("LevelBar '" + gameObject().name() +
                          "': " + std::to_string(m_PlayerProgressEventList.size()) +
@@ -18,23 +18,12 @@ void LevelBar::OnEnable() {
     Vorning::FloatEventChannelSO* channel = m_PlayerProgressEventList[i].Get();
     if (!channel) continue;
     Vorning::Handler<float> handler([this, i](const float& progress) { OnProgress(i, progress); });
-    auto same = std::find_if(m_EventMap.begin(), m_EventMap.end(),
-                             [channel](const Subscription& s) { return s.channel.Get() == channel; });
-    if (same != m_EventMap.end()) {
-      same->handler = handler;
-    } else {
-      m_EventMap.push_back({channel, handler});
-    }
+    m_EventMap.Set(*channel, handler);
   }
-  for (const Subscription& s : m_EventMap) s.channel->Subscribe(s.handler);
+  m_EventMap.SubscribeAll();
 }
 
-void LevelBar::OnDisable() {
-  for (const Subscription& s : m_EventMap) {
-    if (auto* channel = s.channel.Get()) channel->Unsubscribe(s.handler);
-  }
-  m_EventMap.clear();
-}
+void LevelBar::OnDisable() { m_EventMap.UnsubscribeAll(); }
 
 void LevelBar::OnProgress(std::size_t racer, float progress) {
   if (racer >= m_PlayerPointsSlidersInMap.size()) return;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/ChannelSubscriptions.h"
 #include "core/EventChannels.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -18,13 +19,8 @@ class LevelBar : public engine::Component {
   std::vector<engine::Ref<Vorning::FloatEventChannelSO>> m_PlayerProgressEventList;
   std::vector<engine::Ref<engine::Slider>> m_PlayerPointsSlidersInMap;
 
-  // The handler subscribed to each progress channel (a channel listed twice keeps the handler of
-  // its later index).
-  struct Subscription {
-    engine::Ref<Vorning::FloatEventChannelSO> channel;
-    Vorning::Handler<float> handler;
-  };
-  std::vector<Subscription> m_EventMap;
+  // The handler subscribed to each progress channel.
+  Vorning::ChannelSubscriptions<Vorning::FloatEventChannelSO> m_EventMap;
 
   void OnEnable() override;
   void OnDisable() override;

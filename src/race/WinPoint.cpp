@@ -10,7 +10,7 @@
 #include "engine/Time.h"
 
 void WinPoint::OnEnable() {
-  m_EventMap.clear();
+  m_EventMap.Clear();
   if (m_PlayersProgressEventList.size() > m_PlayersShapeChangeEventList.size()) {
     engine::Log::Warning("WinPoint '" + gameObject().name() +
                          "': more progress channels than shape-change channels; "
@@ -22,23 +22,12 @@ void WinPoint::OnEnable() {
     if (!channel) continue;
     Vorning::Handler<engine::Transform*> handler(
         [this, i](engine::Transform* const& shape) { OnShapeChanged(i, shape); });
-    auto same = std::find_if(m_EventMap.begin(), m_EventMap.end(),
-                             [channel](const Subscription& s) { return s.channel.Get() == channel; });
-    if (same != m_EventMap.end()) {
-      same->handler = handler;
-    } else {
-      m_EventMap.push_back({channel, handler});
-    }
+    m_EventMap.Set(*channel, handler);
   }
-  for (const Subscription& s : m_EventMap) s.channel->Subscribe(s.handler);
+  m_EventMap.SubscribeAll();
 }
 
-void WinPoint::OnDisable() {
-  for (const Subscription& s : m_EventMap) {
-    if (auto* channel = s.channel.Get()) channel->Unsubscribe(s.handler);
-  }
-  m_EventMap.clear();
-}
+void WinPoint::OnDisable() { m_EventMap.UnsubscribeAll(); }
 
 void WinPoint::OnShapeChanged(std::size_t racer, engine::Transform* shape) {
   if (!shape) return;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/ChannelSubscriptions.h"
 #include "core/EventChannels.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -31,13 +32,8 @@ class WinPoint : public engine::Component {
   // Earliest game time of the next progress raise.
   double m_NextDelayTime = 0.0;
 
-  // The handler subscribed to each shape-change channel (a channel listed twice keeps the handler
-  // of its later index).
-  struct Subscription {
-    engine::Ref<Vorning::TransformEventChannelSO> channel;
-    Vorning::Handler<engine::Transform*> handler;
-  };
-  std::vector<Subscription> m_EventMap;
+  // The handler subscribed to each shape-change channel.
+  Vorning::ChannelSubscriptions<Vorning::TransformEventChannelSO> m_EventMap;
 
   void OnEnable() override;
   void OnDisable() override;
