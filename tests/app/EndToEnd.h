@@ -35,6 +35,49 @@ inline std::string ReadFile(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Runs the executable with `args` in `dir` (its standard output and error go to files there);
+// `env` entries replace the inherited ones (an empty value removes the variable).
+inline Outcome RunExecutable(const fs::path& dir, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env = {}) {
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    if (!env.contains(name)) envStrings.push_back(entry);
+  }
+  for (auto& [k, v] : env) {
+    if (!v.empty()) envStrings.push_back(k + "=" + v);
+  }
+  std::vector<std::string> argStrings{VORNING_EXE};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  Outcome o;
+  const int rc = posix_spawn(&pid, VORNING_EXE, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << VORNING_EXE << ": " << std::strerror(rc);
+    return o;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  o.out = ReadFile(outFile);
+  o.err = ReadFile(errFile);
+  return o;
+}
+
 struct EndToEnd : ::testing::Test {
   fs::path dir;
 
@@ -60,43 +103,7 @@ struct EndToEnd : ::testing::Test {
   Outcome Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
     env.emplace("DISPLAY", "");
     env.emplace("WAYLAND_DISPLAY", "");
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-      std::string entry = *e;
-      std::string name = entry.substr(0, entry.find('='));
-      if (!env.contains(name)) envStrings.push_back(entry);
-    }
-    for (auto& [k, v] : env) {
-      if (!v.empty()) envStrings.push_back(k + "=" + v);
-    }
-    std::vector<std::string> argStrings{VORNING_EXE};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const fs::path outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome o;
-    const int rc = posix_spawn(&pid, VORNING_EXE, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      ADD_FAILURE() << "cannot start " << VORNING_EXE << ": " << std::strerror(rc);
-      return o;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadFile(outFile);
-    o.err = ReadFile(errFile);
-    return o;
+    return RunExecutable(dir, args, env);
   }
 
   static std::vector<json> ReadTrace(const fs::path& p) {

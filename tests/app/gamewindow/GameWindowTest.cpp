@@ -3,10 +3,7 @@
 // racers), not a blank window, and the race screen is on it (title, level bar, shape buttons, and
 // the player's place once through the finish gate).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,9 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/EndToEnd.h"
 #include "render/RgbaImage.h"
-
-extern char** environ;
 
 namespace {
 
@@ -75,25 +71,10 @@ struct GameWindow : ::testing::Test {
     if (!dir.empty()) fs::remove_all(dir, ec);
   }
 
-  int Run(std::vector<std::string> args) {
-    args.insert(args.begin(), VORNING_EXE);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path errFile = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, VORNING_EXE, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(errFile);
-    err.assign(std::istreambuf_iterator<char>(in), {});
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int Run(const std::vector<std::string>& args) {
+    const e2e::Outcome o = e2e::RunExecutable(dir, args);
+    err = o.err;
+    return o.code;
   }
 
   static RgbaImage Load(const fs::path& p) {

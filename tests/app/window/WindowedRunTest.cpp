@@ -1,10 +1,7 @@
 // The windowed run mode of the executable: a script's `screenshot FILE` and --screenshot FILE --at S
 // write what the window shows, --window sets its size, and the run ends cleanly.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,9 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/EndToEnd.h"
 #include "render/RgbaImage.h"
-
-extern char** environ;
 
 namespace {
 
@@ -42,25 +38,11 @@ struct WindowedRun : ::testing::Test {
 
   // Runs the executable with `args` and the inherited environment; returns its exit code.
   int Run(std::vector<std::string> args) {
-    args.insert(args.begin(), VORNING_EXE);
     args.push_back("--prefs");
     args.push_back((dir / "prefs.db").string());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path errFile = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, VORNING_EXE, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(errFile);
-    err.assign(std::istreambuf_iterator<char>(in), {});
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const e2e::Outcome o = e2e::RunExecutable(dir, args);
+    err = o.err;
+    return o.code;
   }
   static int Count(const RgbaImage& img, const Color& want, float tolerance) {
     int n = 0;
