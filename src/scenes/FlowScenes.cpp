@@ -16,8 +16,8 @@
 #include "levels/UIManager.h"
 #include "scene/SceneManager.h"
 #include "services/Application.h"
-#include "ui/ImageBinders.h"
-#include "ui/TextBinders.h"
+#include "interface/ImageBinders.h"
+#include "interface/TextBinders.h"
 #include "ui/Ui.h"
 
 namespace scenes {

@@ -18,7 +18,7 @@
 #include "scenes/CenteredRow.h"
 #include "scenes/ShapeButtonKeys.h"
 #include "scenes/ShapeIcons.h"
-#include "ui/TextBinders.h"
+#include "interface/TextBinders.h"
 #include "ui/Ui.h"
 
 namespace scenes {

@@ -1,4 +1,4 @@
-#include "ui/ImageBinders.h"
+#include "interface/ImageBinders.h"
 
 namespace Vorning {
 

@@ -1,9 +1,9 @@
-#include "ui/BtnPlayAbleSOBinder.h"
+#include "interface/BtnPlayAbleSOBinder.h"
 
 #include "engine/GameObject.h"
 #include "engine/Operations.h"
 #include "engine/Time.h"
-#include "ui/GenericEventChannelBinder.h"
+#include "interface/GenericEventChannelBinder.h"
 
 namespace Vorning {
 namespace {

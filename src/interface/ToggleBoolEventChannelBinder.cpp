@@ -1,4 +1,4 @@
-#include "ui/ToggleBoolEventChannelBinder.h"
+#include "interface/ToggleBoolEventChannelBinder.h"
 
 #include "engine/GameObject.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "ui/CompositeFormat.h"
+#include "interface/CompositeFormat.h"
 
 using namespace Vorning;
 

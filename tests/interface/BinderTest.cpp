@@ -11,11 +11,11 @@
 #include "core/SpriteEventChannelSO.h"
 #include "engine/Engine.h"
 #include "graphics/Screen.h"
-#include "ui/BtnPlayAbleSOBinder.h"
-#include "ui/ImageBinders.h"
-#include "ui/InputStringEventChannelBinder.h"
-#include "ui/TextBinders.h"
-#include "ui/ToggleBoolEventChannelBinder.h"
+#include "interface/BtnPlayAbleSOBinder.h"
+#include "interface/ImageBinders.h"
+#include "interface/InputStringEventChannelBinder.h"
+#include "interface/TextBinders.h"
+#include "interface/ToggleBoolEventChannelBinder.h"
 #include "ui/Ui.h"
 
 using namespace Vorning;

@@ -1,4 +1,4 @@
-#include "ui/TextBinders.h"
+#include "interface/TextBinders.h"
 
 #include "core/TypeName.h"
 #include "engine/Log.h"

@@ -13,7 +13,7 @@
 
 #include "core/EventChannels.h"
 #include "core/SpriteEventChannelSO.h"
-#include "ui/GenericEventChannelBinder.h"
+#include "interface/GenericEventChannelBinder.h"
 #include "ui/Image.h"
 #include "ui/Slider.h"
 

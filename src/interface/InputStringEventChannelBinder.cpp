@@ -1,4 +1,4 @@
-#include "ui/InputStringEventChannelBinder.h"
+#include "interface/InputStringEventChannelBinder.h"
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"

@@ -20,8 +20,8 @@
 
 #include "core/BehaviourComponent.h"
 #include "core/EventChannels.h"
-#include "ui/CompositeFormat.h"
-#include "ui/GenericEventChannelBinder.h"
+#include "interface/CompositeFormat.h"
+#include "interface/GenericEventChannelBinder.h"
 #include "ui/Text.h"
 
 namespace Vorning {

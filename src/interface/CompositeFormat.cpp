@@ -1,4 +1,4 @@
-#include "ui/CompositeFormat.h"
+#include "interface/CompositeFormat.h"
 
 #include <charconv>
 #include <cmath>

@@ -22,7 +22,7 @@
 #include "core/EventChannels.h"
 #include "core/RegexSO.h"
 #include "engine/Operations.h"
-#include "ui/GenericEventChannelBinder.h"
+#include "interface/GenericEventChannelBinder.h"
 #include "ui/InputField.h"
 
 namespace Vorning {

@@ -14,7 +14,7 @@
 
 #include "core/BehaviourComponent.h"
 #include "core/EventChannels.h"
-#include "ui/GenericEventChannelBinder.h"
+#include "interface/GenericEventChannelBinder.h"
 #include "ui/Toggle.h"
 
 namespace Vorning {
