@@ -11,9 +11,9 @@
 #include "race/FinishPoint.h"
 #include "race/Level.h"
 #include "race/TerrainTags.h"
-#include "race/TrackProps.h"
 #include "race/WinPoint.h"
 #include "scenes/Kit.h"
+#include "scenes/TrackProps.h"
 
 namespace scenes {
 

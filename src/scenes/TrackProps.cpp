@@ -1,4 +1,4 @@
-#include "race/TrackProps.h"
+#include "scenes/TrackProps.h"
 
 #include <array>
 #include <utility>

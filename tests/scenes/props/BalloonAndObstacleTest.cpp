@@ -11,7 +11,7 @@
 #include "race/BallonBlast.h"
 #include "race/BreakableItem.h"
 #include "race/TerrainTags.h"
-#include "race/TrackProps.h"
+#include "scenes/TrackProps.h"
 
 using namespace engine;
 using namespace props_test;

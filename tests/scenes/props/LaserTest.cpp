@@ -10,7 +10,7 @@
 #include "physics/Physics.h"
 #include "physics/Rigidbody.h"
 #include "race/EGA_Laser.h"
-#include "race/TrackProps.h"
+#include "scenes/TrackProps.h"
 
 using namespace engine;
 using namespace props_test;

@@ -8,7 +8,7 @@
 #include "graphics/MeshRenderer.h"
 #include "race/MaterialOffSetAnim.h"
 #include "race/MeshRotator.h"
-#include "race/TrackProps.h"
+#include "scenes/TrackProps.h"
 
 using namespace engine;
 using namespace props_test;

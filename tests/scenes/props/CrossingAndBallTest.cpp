@@ -7,9 +7,9 @@
 #include "audio/AudioSource.h"
 #include "physics/Physics.h"
 #include "race/Shapes.h"
-#include "race/TrackProps.h"
 #include "race/TrainAnim.h"
 #include "race/WaterBall.h"
+#include "scenes/TrackProps.h"
 
 using namespace engine;
 using namespace props_test;

@@ -11,7 +11,7 @@
 #include "core/EventChannels.h"
 #include "race/AudienceController.h"
 #include "race/Faker.h"
-#include "race/TrackProps.h"
+#include "scenes/TrackProps.h"
 
 using namespace engine;
 using namespace props_test;
