@@ -47,7 +47,9 @@ void Demo_LevelManager::Awake() {
 
   LevelSelection::SetLevelUnlocked(currLevel, 1);
 
-  engine::GameObject* current = levels[static_cast<std::size_t>(currLevel)].Get();
+  engine::Ref<engine::GameObject>& entry = levels[static_cast<std::size_t>(currLevel)];
+  if (!entry && m_BuildLevel) entry = m_BuildLevel(currLevel);
+  engine::GameObject* current = entry.Get();
   if (Level* level = current ? current->GetComponent<Level>() : nullptr) {
     level->levelIdx = currLevel;
   } else {

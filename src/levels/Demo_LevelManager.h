@@ -14,7 +14,11 @@
 // the last level (a negative one the first), and finishing it wraps to the first as usual; a picked
 // level that does not exist is dropped (the key goes back to -1) and the furthest level is played.
 // Both are logged as warnings. With no level objects at all nothing is played (an error is logged).
+//
+// The list may hold empty entries with m_BuildLevel set: the level played is then built when the
+// manager wakes (the game scene builds only that one, not every level of the game).
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +39,9 @@ class Demo_LevelManager : public Vorning::BehaviourSingleton<Demo_LevelManager> 
   engine::Ref<Vorning::VoidEventChannelSO> m_OnLevelComplete;
   // Level i plays clip i modulo the number of clips.
   std::vector<engine::AudioClipPtr> m_BgClips;
+  // Builds level object i (inactive, with its Level component) for an empty entry of `levels`;
+  // called once, in Awake, for the level played.
+  std::function<engine::GameObject*(int)> m_BuildLevel;
 
   // The audio source on the manager's own object, fetched when created.
   engine::Ref<engine::AudioSource> m_AudioSource;

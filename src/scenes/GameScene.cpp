@@ -105,7 +105,7 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   for (std::size_t i = 1; i < kRacerCount; ++i)
     faker.m_StringEventChannelSOs.emplace_back(assets.racerName[i]);
 
-  // Every level, inactive: the manager activates the one played.
+  // The levels: only the one played is built, by the manager when it picks it.
   LevelWiring levelWiring;
   levelWiring.buttons = out.buttons;
   levelWiring.placeText = assets.placeText;
@@ -114,15 +114,15 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
     levelWiring.progressChannels.emplace_back(assets.progress[i]);
   }
   GameObject& levelsRoot = world.CreateObject("Levels");
-  for (std::size_t i = 0; i < data.levels.size(); ++i) {
-    out.levels.push_back(
-        &BuildLevel(world, data, i, levelWiring, {.active = false, .parent = &levelsRoot.transform()}));
-  }
 
   GameObject& managerObject = world.CreateObject("LevelManager");
   managerObject.AddComponent<engine::AudioSource>().SetLoop(true);
   auto& manager = managerObject.AddComponent<Demo_LevelManager>();
-  for (GameObject* level : out.levels) manager.levels.emplace_back(level);
+  manager.levels.resize(data.levels.size());
+  manager.m_BuildLevel = [&world, &data, levelWiring, root = engine::Ref<GameObject>(levelsRoot)](int i) {
+    return &BuildLevel(world, data, static_cast<std::size_t>(i), levelWiring,
+                       {.active = false, .parent = root ? &root->transform() : nullptr});
+  };
   for (const LevelData& level : data.levels) manager.m_BgClips.push_back(engine::Synth::Make(level.music));
   manager.m_CurrentLevelTxtEvent = assets.levelTitle;
   manager.m_OnLevelComplete = assets.levelComplete;

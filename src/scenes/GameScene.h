@@ -1,6 +1,6 @@
 #pragma once
-// The game scene, "GamePlay": every level of the game data as one inactive level object (the level
-// manager activates the one played), the player's racer and the three computer racers, the race
+// The game scene, "GamePlay": the level played (the level manager picks it and builds its object;
+// the other levels of the game data are not built), the player's racer and the three computer racers, the race
 // camera, the level manager with the levels' music, and the race screen (GameHud.h): shape
 // buttons, level bar, level title, name tags, the place at the finish and the level-complete panel
 // whose "Next" button goes back through "Splash" to the next level. With the launch flag
@@ -55,8 +55,9 @@ struct RaceAssets {
 
 // What the builder made, for tests and tools.
 struct GameSceneObjects {
+  // Its `levels` has one entry per level of the game data; once it has woken, the entry of the level
+  // played holds that level's object and the others are empty.
   Demo_LevelManager* manager = nullptr;
-  std::vector<engine::GameObject*> levels;
   PlayerController* player = nullptr;
   std::array<AIController*, 3> ais{};
   CameraController* camera = nullptr;

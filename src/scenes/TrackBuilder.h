@@ -6,8 +6,8 @@
 //
 // The level's root carries the Level component (offered shapes, its index) and stands at the
 // world's origin: the start line is z = 0 at height 0, the track runs along +z, racers start in
-// the tuning's lanes. The game scene holds one such object per level, all inactive but the one
-// played (Demo_LevelManager activates it), so BuildLevel builds the object inactive unless told
+// the tuning's lanes. The game scene builds the level played alone, when Demo_LevelManager picks
+// it, and the manager activates it, so BuildLevel builds the object inactive unless told
 // otherwise; it builds inside a construction scope, so the level's components come to life
 // together when it is activated.
 //

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -65,16 +66,31 @@ struct GameSceneTest : ::testing::Test {
   }
 };
 
-TEST_F(GameSceneTest, HoldsEveryLevelWithTheStoredOneActiveTheRacersTheCameraAndTheRaceScreen) {
+TEST_F(GameSceneTest, HoldsTheStoredLevelAloneActiveTheRacersTheCameraAndTheRaceScreen) {
   ASSERT_GE(Shipped().levels.size(), 2u);
   Prefs::SetInt("Demo_Levels", 1);
   Build();
 
-  ASSERT_EQ(scene.levels.size(), Shipped().levels.size());
-  for (std::size_t i = 0; i < scene.levels.size(); ++i) {
-    EXPECT_EQ(scene.levels[i]->activeSelf(), i == 1) << scene.levels[i]->name();
+  // One entry per level of the game, and only the one played is built.
+  ASSERT_TRUE(scene.manager);
+  const auto& levels = scene.manager->levels;
+  ASSERT_EQ(levels.size(), Shipped().levels.size());
+  GameObject* levelsRoot = FindByPath(*world, "Levels");
+  ASSERT_TRUE(levelsRoot);
+  ASSERT_EQ(levelsRoot->transform().childCount(), 1);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i != 1) {
+      EXPECT_FALSE(levels[i]);
+      continue;
+    }
+    ASSERT_TRUE(levels[i]);
+    EXPECT_TRUE(levels[i]->activeSelf());
+    EXPECT_EQ(levels[i]->transform().parent(), &levelsRoot->transform());
+    EXPECT_EQ(levels[i]->name(),
+              "Level_" + std::filesystem::path(Shipped().levels[1].source).stem().string());
   }
-  ASSERT_TRUE(scene.player && scene.camera && scene.buttons && scene.manager);
+  ASSERT_TRUE(scene.player && scene.camera && scene.buttons);
   for (AIController* ai : scene.ais) {
     ASSERT_TRUE(ai);
     EXPECT_EQ(ai->player.Get(), scene.player);
