@@ -202,6 +202,7 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
     const FromMaterial& m = fromMaterial(mat);
     Item item{m.state, cut,     m.texture, model,
               m.color, m.texST, distance,  FogIsLinearOver(wb, view, settings)};
+    item.state.mirrored = det < 0.0f;
     (item.state.blend == BlendMode::Opaque ? solid : blended).push_back(std::move(item));
   }
   objects = static_cast<int>(solid.size() + blended.size());

@@ -36,10 +36,14 @@ struct DrawState {
   int stencilReadMask = 255;
   int stencilWriteMask = 255;
   int colorMask = 15;
+  // Drawn through a transform that mirrors it (a negative scale on one or three axes): its
+  // triangles wind the other way on screen, so the front faces are the ones that turn
+  // counter-clockwise. Set per thing, not by the material.
+  bool mirrored = false;
   static DrawState Of(const Material* material);
   auto Tie() const {
     return std::tie(queue, shading, blend, doubleSided, stencilComp, stencilRef, stencilOp, stencilReadMask,
-                    stencilWriteMask, colorMask);
+                    stencilWriteMask, colorMask, mirrored);
   }
   friend bool operator==(const DrawState& a, const DrawState& b) { return a.Tie() == b.Tie(); }
   friend bool operator<(const DrawState& a, const DrawState& b) { return a.Tie() < b.Tie(); }

@@ -359,6 +359,7 @@ struct Renderer::Gpu {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_BACK);
     }
+    glFrontFace(s.mirrored ? GL_CCW : GL_CW);  // our winding reads clockwise on screen, unmirrored
     if (s.stencilComp != 0) {
       if (s.stencilOp != 0) stencilWritten = true;
       glEnable(GL_STENCIL_TEST);

@@ -112,6 +112,23 @@ TEST_F(FramePlanTest, OutOfViewAndZeroScaleAreSkipped) {
   EXPECT_EQ(plan.culled, 3);
 }
 
+// A thing mirrored by its scale (a ramp laid downhill as a flipped uphill wedge) winds its
+// triangles the other way on screen: drawn with the others, its outside faces were culled and its
+// inside shown, a dark hollow with the face under it fighting the ground's depth.
+TEST_F(FramePlanTest, MirroredThingsGetABatchOfTheirOwn) {
+  auto m = Material::Create();
+  Box({0, 0, 10}, m);
+  Box({0, 0, 12}, m).transform().SetLocalScale({1, 1, -1});
+  Box({0, 0, 14}, m).transform().SetLocalScale({-1, -1, -1});
+  Box({0, 0, 16}, m).transform().SetLocalScale({-1, -1, 1});  // a half turn: not mirrored
+  Build();
+  ASSERT_EQ(plan.instanced.size(), 2u);
+  for (const MeshBatch& b : plan.instanced) {
+    EXPECT_EQ(b.instanceCount, 2) << (b.state.mirrored ? "mirrored" : "plain");
+  }
+  EXPECT_NE(plan.instanced[0].state.mirrored, plan.instanced[1].state.mirrored);
+}
+
 TEST_F(FramePlanTest, TransparentThingsComeFarToNearAfterQueues) {
   auto glass = Material::Create(Colors::white.WithAlpha(0.5f));
   glass->SetBlendMode(BlendMode::Transparent);
