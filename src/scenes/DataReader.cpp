@@ -1,5 +1,6 @@
 #include "scenes/DataReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,7 @@ std::string FormatNumber(double v) {
 // Follows the parser through the document to name the place of a key given twice.
 class DuplicateKeyCheck {
  public:
-  explicit DuplicateKeyCheck(const std::string& source) : m_Source(source) {}
+  DuplicateKeyCheck(const std::string& source, DataErrors* errors) : m_Source(source), m_Errors(errors) {}
 
   bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
     switch (event) {
@@ -38,7 +39,7 @@ class DuplicateKeyCheck {
       case json::parse_event_t::key: {
         Frame& top = m_Frames.back();
         top.key = parsed.get<std::string>();
-        if (!top.keys.insert(top.key).second) FailAt(m_Source, Path(), "the key is given twice");
+        if (!top.keys.insert(top.key).second) ReportAt(m_Errors, m_Source, Path(), "the key is given twice");
         break;
       }
       case json::parse_event_t::value: CountElement(); break;
@@ -69,8 +70,19 @@ class DuplicateKeyCheck {
   }
 
   const std::string& m_Source;
+  DataErrors* m_Errors;
   std::vector<Frame> m_Frames;
 };
+
+const json& EmptyObject() {
+  static const json empty = json::object();
+  return empty;
+}
+
+const json& EmptyArray() {
+  static const json empty = json::array();
+  return empty;
+}
 
 }  // namespace
 
@@ -78,8 +90,14 @@ void FailAt(const std::string& source, const std::string& path, std::string_view
   throw DataError(source + ": " + (path.empty() ? std::string() : path + ": ") + std::string(message));
 }
 
-json ParseStrict(std::string_view text, const std::string& source) {
-  DuplicateKeyCheck check(source);
+void ReportAt(DataErrors* errors, const std::string& source, const std::string& path,
+              std::string_view message) {
+  if (!errors) FailAt(source, path, message);
+  errors->Add(source + ": " + (path.empty() ? std::string() : path + ": ") + std::string(message));
+}
+
+json ParseStrict(std::string_view text, const std::string& source, DataErrors* errors) {
+  DuplicateKeyCheck check(source, errors);
   try {
     json::parser_callback_t callback = [&check](int depth, json::parse_event_t event, json& parsed) {
       return check(depth, event, parsed);
@@ -94,12 +112,12 @@ json ParseStrict(std::string_view text, const std::string& source) {
   }
 }
 
-json ReadFileStrict(const std::string& path) {
+json ReadFileStrict(const std::string& path, DataErrors* errors) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError(path + ": cannot open the file");
   std::ostringstream text;
   text << in.rdbuf();
-  return ParseStrict(text.str(), path);
+  return ParseStrict(text.str(), path, errors);
 }
 
 bool NumberRange::Contains(double v) const {
@@ -108,6 +126,8 @@ bool NumberRange::Contains(double v) const {
   if (maxOpen ? v >= max : v > max) return false;
   return true;
 }
+
+double NumberRange::Nearest0() const { return std::clamp(0.0, min, max); }
 
 std::string NumberRange::Describe(bool whole) const {
   const std::string kind = whole ? "a whole number" : "a number";
@@ -142,19 +162,27 @@ std::string ElementPath(const std::string& path, std::size_t i) {
   return path + "[" + std::to_string(i) + "]";
 }
 
-float NumberAt(const json& value, const std::string& source, const std::string& path, NumberRange range) {
+float NumberAt(const json& value, const std::string& source, const std::string& path, NumberRange range,
+               DataErrors* errors) {
   if (!value.is_number() || !range.Contains(value.get<double>())) {
-    FailAt(source, path, "expected " + range.Describe(false) + ", got " + DescribeValue(value));
+    ReportAt(errors, source, path, "expected " + range.Describe(false) + ", got " + DescribeValue(value));
+    return static_cast<float>(range.Nearest0());
   }
   return value.get<float>();
 }
 
-ObjectReader::ObjectReader(const json& value, std::string source, std::string path)
-    : m_Value(value), m_Source(std::move(source)), m_Path(std::move(path)) {
-  if (!m_Value.is_object()) {
-    FailAt(m_Source, m_Path, "expected an object { ... }, got " + DescribeValue(m_Value));
+ObjectReader::ObjectReader(const json& value, std::string source, std::string path, DataErrors* errors)
+    : m_Value(value.is_object() || !errors ? value : EmptyObject()),
+      m_Source(std::move(source)),
+      m_Path(std::move(path)),
+      m_Errors(errors) {
+  if (!value.is_object()) {
+    ReportAt(m_Errors, m_Source, m_Path, "expected an object { ... }, got " + DescribeValue(value));
+    m_Broken = true;
   }
 }
+
+void ObjectReader::AcceptRest() { m_AcceptRest = true; }
 
 std::string ObjectReader::FieldPath(std::string_view key) const {
   return m_Path.empty() ? std::string(key) : m_Path + "." + std::string(key);
@@ -178,17 +206,36 @@ void ObjectReader::FailField(std::string_view key, std::string_view message) con
   FailAt(m_Source, FieldPath(key), message);
 }
 
-const json& ObjectReader::Required(std::string_view key, std::string_view expected) {
+void ObjectReader::Problem(std::string_view key, std::string_view expected) {
+  if (!m_Errors) Fail(key, expected);
+  m_Failed.emplace(key);
+  auto it = m_Value.find(key);
+  const std::string got = it == m_Value.end() ? "nothing (the field is missing)" : DescribeValue(*it);
+  if (!m_Broken)
+    ReportAt(m_Errors, m_Source, FieldPath(key), "expected " + std::string(expected) + ", got " + got);
+}
+
+void ObjectReader::ProblemField(std::string_view key, std::string_view message) {
+  if (!m_Errors) FailField(key, message);
+  m_Failed.emplace(key);
+  if (!m_Broken) ReportAt(m_Errors, m_Source, FieldPath(key), message);
+}
+
+const json* ObjectReader::Required(std::string_view key, std::string_view expected) {
   const json* v = Find(key);
-  if (!v) Fail(key, expected);
-  return *v;
+  if (!v) Problem(key, expected);
+  return v;
 }
 
 float ObjectReader::Number(std::string_view key, NumberRange range) {
   const std::string expected = range.Describe(false);
-  const json& v = Required(key, expected);
-  if (!v.is_number() || !range.Contains(v.get<double>())) Fail(key, expected);
-  return v.get<float>();
+  const json* v = Required(key, expected);
+  if (!v) return static_cast<float>(range.Nearest0());
+  if (!v->is_number() || !range.Contains(v->get<double>())) {
+    Problem(key, expected);
+    return static_cast<float>(range.Nearest0());
+  }
+  return v->get<float>();
 }
 
 float ObjectReader::Number(std::string_view key, float fallback, NumberRange range) {
@@ -197,9 +244,13 @@ float ObjectReader::Number(std::string_view key, float fallback, NumberRange ran
 
 int ObjectReader::Integer(std::string_view key, NumberRange range) {
   const std::string expected = range.Describe(true);
-  const json& v = Required(key, expected);
-  if (!v.is_number_integer() || !range.Contains(v.get<double>())) Fail(key, expected);
-  return v.get<int>();
+  const json* v = Required(key, expected);
+  if (!v) return static_cast<int>(range.Nearest0());
+  if (!v->is_number_integer() || !range.Contains(v->get<double>())) {
+    Problem(key, expected);
+    return static_cast<int>(range.Nearest0());
+  }
+  return v->get<int>();
 }
 
 int ObjectReader::Integer(std::string_view key, int fallback, NumberRange range) {
@@ -209,14 +260,21 @@ int ObjectReader::Integer(std::string_view key, int fallback, NumberRange range)
 bool ObjectReader::Bool(std::string_view key, bool fallback) {
   const json* v = Find(key);
   if (!v) return fallback;
-  if (!v->is_boolean()) Fail(key, "true or false");
+  if (!v->is_boolean()) {
+    Problem(key, "true or false");
+    return fallback;
+  }
   return v->get<bool>();
 }
 
 std::string ObjectReader::String(std::string_view key) {
-  const json& v = Required(key, "a text in quotes");
-  if (!v.is_string() || v.get<std::string>().empty()) Fail(key, "a text in quotes");
-  return v.get<std::string>();
+  const json* v = Required(key, "a text in quotes");
+  if (!v) return {};
+  if (!v->is_string() || v->get<std::string>().empty()) {
+    Problem(key, "a text in quotes");
+    return {};
+  }
+  return v->get<std::string>();
 }
 
 std::string ObjectReader::String(std::string_view key, std::string_view fallback) {
@@ -233,13 +291,15 @@ std::string OneOf(const std::vector<std::string>& allowed) {
 
 std::string ObjectReader::Choice(std::string_view key, const std::vector<std::string>& allowed) {
   const std::string expected = OneOf(allowed);
-  const json& v = Required(key, expected);
-  if (v.is_string()) {
+  const json* v = Required(key, expected);
+  if (!v) return allowed.front();
+  if (v->is_string()) {
     for (const auto& a : allowed) {
-      if (a == v.get<std::string>()) return a;
+      if (a == v->get<std::string>()) return a;
     }
   }
-  Fail(key, expected);
+  Problem(key, expected);
+  return allowed.front();
 }
 
 std::string ObjectReader::Choice(std::string_view key, std::string_view fallback,
@@ -257,26 +317,41 @@ const json& ObjectReader::Array(std::string_view key, std::size_t minCount, std:
     expected += std::to_string(minCount) + " to " + std::to_string(maxCount);
   }
   expected += minCount == 1 && maxCount == 1 ? " entry" : " entries";
-  const json& v = Required(key, expected);
-  if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
-    if (v.is_array()) FailField(key, "expected " + expected + ", got " + std::to_string(v.size()));
-    Fail(key, expected);
+  const json* v = Required(key, expected);
+  if (!v) return EmptyArray();
+  if (!v->is_array() || v->size() < minCount || v->size() > maxCount) {
+    if (v->is_array()) {
+      ProblemField(key, "expected " + expected + ", got " + std::to_string(v->size()));
+    } else {
+      Problem(key, expected);
+    }
+    return EmptyArray();
   }
-  return v;
+  return *v;
 }
 
 ObjectReader ObjectReader::Object(std::string_view key) {
-  const json& v = Required(key, "an object { ... }");
-  return ObjectReader(v, m_Source, FieldPath(key));
+  const json* v = Required(key, "an object { ... }");
+  if (!v) {
+    // Its absence is reported already: read it as an object that reports nothing more.
+    ObjectReader missing(EmptyObject(), m_Source, FieldPath(key), m_Errors);
+    missing.m_Broken = true;
+    return missing;
+  }
+  if (!v->is_object() && m_Errors) m_Failed.emplace(key);
+  ObjectReader out(*v, m_Source, FieldPath(key), m_Errors);
+  if (m_Broken) out.m_Broken = true;
+  return out;
 }
 
 void ObjectReader::Finish(std::string_view kind) const {
+  if (m_Broken || m_AcceptRest) return;
   for (auto it = m_Value.begin(); it != m_Value.end(); ++it) {
     if (m_Known.contains(it.key())) continue;
     std::string known;
     for (const auto& k : m_Known) known += (known.empty() ? "" : ", ") + k;
-    FailAt(m_Source, FieldPath(it.key()),
-           "not a field of " + std::string(kind) + " (its fields: " + known + ")");
+    ReportAt(m_Errors, m_Source, FieldPath(it.key()),
+             "not a field of " + std::string(kind) + " (its fields: " + known + ")");
   }
 }
 

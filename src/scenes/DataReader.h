@@ -1,15 +1,19 @@
 #pragma once
 // Strict reading of the designer's JSON files (levels, tuning): every field is checked as it is
-// read, and the first problem stops the read with one message that names the file, the field (as
-// a path such as "track[2].length") and what was expected:
+// read, and each problem is one message that names the file, the field (as a path such as
+// "track[2].length") and what was expected:
 //
 //   assets/levels/03_docks.json: track[2].length: expected a number above 0, got -4
 //
 // Comments (// and /* */) are allowed; a key given twice in one object and a field the reader
 // does not know are errors, so a misspelt name never goes unnoticed.
 //
-// The readers throw DataError; the loaders built on them (LevelData.h, Tuning.h) catch it at their
-// entry and hand the message back, so nothing outside this folder sees an exception.
+// Two ways to read. Without a DataErrors the readers throw DataError at the first problem. With
+// one they note the problem, hand back the field's default and read on, so that one pass finds
+// every problem of a file (`vorning level check`); only what leaves nothing to read on (a file
+// that is not JSON) still throws. Either way the first problem is the same message. The loaders
+// built on them (LevelData.h, Tuning.h) catch DataError at their entry and hand the messages back,
+// so nothing outside this folder sees an exception.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,11 +30,23 @@ class DataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Parses `text`; throws DataError "<source>: not valid JSON (...)" or "<source>: <path>: the key
-// is given twice".
-nlohmann::json ParseStrict(std::string_view text, const std::string& source);
+// The problems found in one file, in the order they were found.
+class DataErrors {
+ public:
+  void Add(std::string message) { m_Messages.push_back(std::move(message)); }
+  bool empty() const { return m_Messages.empty(); }
+  std::size_t size() const { return m_Messages.size(); }
+  const std::vector<std::string>& messages() const { return m_Messages; }
+
+ private:
+  std::vector<std::string> m_Messages;
+};
+
+// Parses `text`; throws DataError "<source>: not valid JSON (...)", and "<source>: <path>: the key
+// is given twice" unless `errors` takes it (the later value then stands).
+nlohmann::json ParseStrict(std::string_view text, const std::string& source, DataErrors* errors = nullptr);
 // Reads and parses a file; throws DataError "<path>: cannot open the file" when it cannot be read.
-nlohmann::json ReadFileStrict(const std::string& path);
+nlohmann::json ReadFileStrict(const std::string& path, DataErrors* errors = nullptr);
 
 // The allowed values of a number: from min to max, each end included unless marked open.
 struct NumberRange {
@@ -43,6 +59,8 @@ struct NumberRange {
   static NumberRange AtLeast(double min) { return {min, 1e9, false, false}; }
   static NumberRange Between(double min, double max) { return {min, max, false, false}; }
   bool Contains(double v) const;
+  // The value of the range nearest 0 (what a collecting reader hands back for a wrong number).
+  double Nearest0() const;
   // "a number above 0", "a number from 0.5 to 30", "a whole number from 1 to 40".
   std::string Describe(bool whole) const;
 };
@@ -50,14 +68,25 @@ struct NumberRange {
 // A short form of a JSON value for messages: numbers and strings as written, else its kind.
 std::string DescribeValue(const nlohmann::json& value);
 
-// One JSON object, read field by field.
+// One JSON object, read field by field. With `errors`, a read that finds a problem notes it and
+// returns the field's default (a required field: a value inside its range, the first choice, an
+// empty list), and Failed(key) tells the caller not to build on it.
 class ObjectReader {
  public:
-  // Throws when `value` is not an object. `path` is the object's own path ("" for the top level).
-  ObjectReader(const nlohmann::json& value, std::string source, std::string path);
+  // `path` is the object's own path ("" for the top level). When `value` is not an object: throws,
+  // or with `errors` notes it once and reads as an empty object that reports nothing more.
+  ObjectReader(const nlohmann::json& value, std::string source, std::string path,
+               DataErrors* errors = nullptr);
 
   const std::string& source() const { return m_Source; }
   const std::string& path() const { return m_Path; }
+  DataErrors* errors() const { return m_Errors; }
+  // Whether reading this field found a problem (collecting readers only; a throwing one never
+  // gets to ask).
+  bool Failed(std::string_view key) const { return m_Failed.contains(key); }
+  // Takes every field as known: after a problem that leaves the rest of the object unreadable (a
+  // stretch of an unknown terrain), its other fields are not reported as unknown too.
+  void AcceptRest();
   // The path of one of its fields ("track[2].length").
   std::string FieldPath(std::string_view key) const;
 
@@ -85,25 +114,37 @@ class ObjectReader {
   [[noreturn]] void Fail(std::string_view key, std::string_view expected) const;
   // Throws for the field with a free message ("<source>: <path>: <message>").
   [[noreturn]] void FailField(std::string_view key, std::string_view message) const;
-  // Throws when a field was given that nothing asked for; `kind` names what this object is in the
-  // message (`a "Water" stretch`).
+  // Like Fail and FailField, but a collecting reader notes the problem and returns.
+  void Problem(std::string_view key, std::string_view expected);
+  void ProblemField(std::string_view key, std::string_view message);
+  // Reports every field that was given but that nothing asked for (a throwing reader: the first);
+  // `kind` names what this object is in the message (`a "Water" stretch`).
   void Finish(std::string_view kind = "this object") const;
 
  private:
-  const nlohmann::json& Required(std::string_view key, std::string_view expected);
+  const nlohmann::json* Required(std::string_view key, std::string_view expected);
 
   const nlohmann::json& m_Value;
   std::string m_Source;
   std::string m_Path;
+  DataErrors* m_Errors = nullptr;
+  // Not an object: its one problem is noted, nothing more is reported.
+  bool m_Broken = false;
+  bool m_AcceptRest = false;
   std::set<std::string, std::less<>> m_Known;
+  std::set<std::string, std::less<>> m_Failed;
 };
 
 // "<source>: <path>: <message>", the form of every error of these files.
 [[noreturn]] void FailAt(const std::string& source, const std::string& path, std::string_view message);
+// The same message, noted in `errors` when there is one (else thrown).
+void ReportAt(DataErrors* errors, const std::string& source, const std::string& path,
+              std::string_view message);
 // The path of element i of the array at `path`.
 std::string ElementPath(const std::string& path, std::size_t i);
-// A number at an array element or any value already found (for arrays of numbers).
+// A number at an array element or any value already found (for arrays of numbers). With `errors`
+// a wrong one is noted and the number in the range nearest 0 returned.
 float NumberAt(const nlohmann::json& value, const std::string& source, const std::string& path,
-               NumberRange range);
+               NumberRange range, DataErrors* errors = nullptr);
 
 }  // namespace scenes

@@ -17,12 +17,14 @@ Loaded<GameData> GameData::Load(const std::string& assetsFolder) {
   Loaded<Tuning> tuning = LoadTuningFile(assetsFolder + "/tuning.json");
   if (!tuning) {
     out.error = tuning.error;
+    out.errors = tuning.errors;
     return out;
   }
   data.tuning = std::move(*tuning.value);
   Loaded<std::vector<LevelData>> levels = LoadLevelFolder(assetsFolder + "/levels");
   if (!levels) {
     out.error = levels.error;
+    out.errors = levels.errors;
     return out;
   }
   data.levels = std::move(*levels.value);

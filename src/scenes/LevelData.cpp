@@ -75,13 +75,14 @@ std::vector<float> ReadPositions(ObjectReader& r, float width) {
   const NumberRange across = NumberRange::Between(-width / 2.0f, width / 2.0f);
   const std::string path = r.FieldPath("x");
   if (v->is_number()) {
-    out.push_back(NumberAt(*v, r.source(), path, across));
+    out.push_back(NumberAt(*v, r.source(), path, across, r.errors()));
   } else if (v->is_array() && !v->empty() && v->size() <= 8) {
     for (std::size_t i = 0; i < v->size(); ++i) {
-      out.push_back(NumberAt((*v)[i], r.source(), ElementPath(path, i), across));
+      out.push_back(NumberAt((*v)[i], r.source(), ElementPath(path, i), across, r.errors()));
     }
   } else {
-    r.Fail("x", "a position across the track (" + across.Describe(false) + ") or a list of 1 to 8 of them");
+    r.Problem("x",
+              "a position across the track (" + across.Describe(false) + ") or a list of 1 to 8 of them");
   }
   return out;
 }
@@ -90,19 +91,26 @@ bool IsGround(Terrain t) {
   return t == Terrain::Untagged || t == Terrain::Sand || t == Terrain::Ice || t == Terrain::BoatPusher;
 }
 
-PropData ReadProp(const json& value, const std::string& source, const std::string& path,
-                  const StretchData& s) {
-  ObjectReader r(value, source, path);
+// `stretchKnown`: the stretch's terrain and length were read without a problem, so the prop can
+// be checked against them.
+PropData ReadProp(const json& value, const std::string& source, const std::string& path, const StretchData& s,
+                  bool stretchKnown, DataErrors* errors) {
+  ObjectReader r(value, source, path, errors);
   PropData p;
   p.type = FromName(kProps, r.Choice("type", Names(kProps)));
   const std::string kind = Quoted(PropName(p.type)) + " prop";
-  p.at = r.Number("at", 0.0f, NumberRange::Between(0.0, s.length));
+  p.at = r.Number("at", 0.0f, NumberRange::Between(0.0, stretchKnown ? s.length : 500.0));
+  if (r.Failed("type")) {
+    // Which fields it may have depends on the type: leave the rest unread.
+    r.AcceptRest();
+    return p;
+  }
 
   const Terrain t = s.terrain;
   auto place = [&](bool allowed, std::string_view where) {
-    if (!allowed) {
-      r.FailField("type", std::string(PropName(p.type)) + " needs " + std::string(where) +
-                              "; it cannot stand on this " + Quoted(TerrainName(t)) + " stretch");
+    if (!allowed && stretchKnown) {
+      r.ProblemField("type", std::string(PropName(p.type)) + " needs " + std::string(where) +
+                                 "; it cannot stand on this " + Quoted(TerrainName(t)) + " stretch");
     }
   };
   switch (p.type) {
@@ -139,13 +147,14 @@ PropData ReadProp(const json& value, const std::string& source, const std::strin
       p.kind = r.Choice("kind", kDecorationKinds);
       const json* x = r.Find("x");
       const NumberRange across = NumberRange::Between(-60.0, 60.0);
-      if (!x) r.Fail("x", "a position across the world (" + across.Describe(false) + ") or a list of them");
-      if (x->is_array() && !x->empty() && x->size() <= 16) {
+      if (!x) {
+        r.Problem("x", "a position across the world (" + across.Describe(false) + ") or a list of them");
+      } else if (x->is_array() && !x->empty() && x->size() <= 16) {
         for (std::size_t i = 0; i < x->size(); ++i) {
-          p.x.push_back(NumberAt((*x)[i], source, ElementPath(r.FieldPath("x"), i), across));
+          p.x.push_back(NumberAt((*x)[i], source, ElementPath(r.FieldPath("x"), i), across, errors));
         }
       } else {
-        p.x.push_back(NumberAt(*x, source, r.FieldPath("x"), across));
+        p.x.push_back(NumberAt(*x, source, r.FieldPath("x"), across, errors));
       }
       break;
     }
@@ -154,23 +163,30 @@ PropData ReadProp(const json& value, const std::string& source, const std::strin
   return p;
 }
 
+// `known` is cleared when the stretch has a problem that the checks of the whole level should
+// not build on (its terrain or length).
 StretchData ReadStretch(const json& value, const std::string& source, const std::string& path,
-                        float levelWidth, float level) {
-  ObjectReader r(value, source, path);
+                        float levelWidth, float level, DataErrors* errors, bool* known) {
+  ObjectReader r(value, source, path, errors);
   StretchData s;
   s.terrain = FromName(kTerrains, r.Choice("terrain", Names(kTerrains)));
   const std::string kind = "a " + Quoted(TerrainName(s.terrain)) + " stretch";
   s.length = r.Number("length", NumberRange::Between(1.0, 500.0));
   s.width = r.Number("width", levelWidth, NumberRange::Between(kMinTrackWidth, kMaxTrackWidth));
   s.levelBefore = level;
+  const bool terrainKnown = !r.Failed("terrain");
+  *known = terrainKnown && !r.Failed("length") && !r.Failed("width") && value.is_object();
+  // A wrong length leaves the limits that depend on it open.
+  const float length = r.Failed("length") ? 500.0f : s.length;
 
-  switch (s.terrain) {
+  // An unknown terrain reads none of the terrain's own fields (a bridge has none).
+  switch (terrainKnown ? s.terrain : Terrain::Bridge) {
     case Terrain::Untagged:
     case Terrain::Sand:
     case Terrain::Ice:
     case Terrain::BoatPusher: {
       // Ramps up to 1 in 2; steeper ground is what stairs are for.
-      const float limit = s.length / 2.0f;
+      const float limit = length / 2.0f;
       s.rise = r.Number("rise", 0.0f, NumberRange::Between(-limit, limit));
       s.drop = r.Number("drop", 0.0f, NumberRange::Between(0.0, 40.0));
       s.y0 = level - s.drop;
@@ -179,7 +195,7 @@ StretchData ReadStretch(const json& value, const std::string& source, const std:
     }
     case Terrain::StairSlope:
       // At most 45 degrees: the runner climbs stairs along (up + forward).
-      s.rise = r.Number("rise", NumberRange{0.0, s.length, true, false});
+      s.rise = r.Number("rise", NumberRange{0.0, length, true, false});
       s.y0 = level;
       s.y1 = level + s.rise;
       break;
@@ -195,7 +211,8 @@ StretchData ReadStretch(const json& value, const std::string& source, const std:
     case Terrain::Gap:
       s.depth = r.Number("depth", 6.0f, NumberRange::Between(2.0, 40.0));
       // The far side may lie lower (a leap down), never below the pit's floor.
-      s.rise = r.Number("rise", 0.0f, NumberRange::Between(-(s.depth - 1.0), 0.0));
+      s.rise =
+          r.Number("rise", 0.0f, NumberRange::Between(r.Failed("depth") ? -39.0 : -(s.depth - 1.0), 0.0));
       s.y0 = level;
       s.y1 = level + s.rise;
       break;
@@ -204,30 +221,33 @@ StretchData ReadStretch(const json& value, const std::string& source, const std:
   if (r.Has("props")) {
     const json& props = r.Array("props", 0, 200);
     for (std::size_t i = 0; i < props.size(); ++i) {
-      s.props.push_back(ReadProp(props[i], source, ElementPath(r.FieldPath("props"), i), s));
+      s.props.push_back(ReadProp(props[i], source, ElementPath(r.FieldPath("props"), i), s, *known, errors));
     }
   }
+  // Which fields a stretch may have depends on its terrain.
+  if (!terrainKnown) r.AcceptRest();
   r.Finish(kind);
   return s;
 }
 
 // Whether an offered shape can get past each stretch and prop; names the first that none can.
-void CheckCrossable(const LevelData& level) {
+void CheckCrossable(const LevelData& level, const std::vector<bool>& known, DataErrors* errors) {
   const bool climber = level.Offers(Shapes::Human) || level.Offers(Shapes::AirPlane);
   for (std::size_t i = 0; i < level.track.size(); ++i) {
     const StretchData& s = level.track[i];
+    if (!known[i]) continue;
     const std::string path = ElementPath("track", i);
     if ((s.terrain == Terrain::StairSlope || s.terrain == Terrain::Cliff || s.terrain == Terrain::Gap) &&
         !climber) {
-      FailAt(level.source, path + ".terrain",
-             "vehicles stop at " + Quoted(TerrainName(s.terrain)) +
-                 " and nothing offered climbs it: offer \"Human\" or \"AirPlane\"");
+      ReportAt(errors, level.source, path + ".terrain",
+               "vehicles stop at " + Quoted(TerrainName(s.terrain)) +
+                   " and nothing offered climbs it: offer \"Human\" or \"AirPlane\"");
     }
     if (s.terrain == Terrain::BoatPusher && level.Offers(Shapes::Boat)) {
       // The boat stops on anything but water, while the computer racers take the boat on this
       // ground: they would sit on it for good.
-      FailAt(
-          level.source, path + ".terrain",
+      ReportAt(
+          errors, level.source, path + ".terrain",
           "a boat stops on \"BoatPusher\" ground and its racer never leaves it: a level that offers \"Boat\" "
           "cannot have it");
     }
@@ -235,23 +255,25 @@ void CheckCrossable(const LevelData& level) {
       const PropData& p = s.props[j];
       const std::string propPath = ElementPath(path + ".props", j) + ".type";
       if ((p.type == PropType::Obstacle || p.type == PropType::Bucket) && !level.Offers(Shapes::Tank)) {
-        FailAt(level.source, propPath,
-               "only the tank gets past " + Quoted(PropName(p.type)) + ": offer \"Tank\"");
+        ReportAt(errors, level.source, propPath,
+                 "only the tank gets past " + Quoted(PropName(p.type)) + ": offer \"Tank\"");
       }
       if (p.type == PropType::TrainBlocker && !level.Offers(Shapes::AirPlane)) {
-        FailAt(level.source, propPath, "only the hot-air balloon gets over a train: offer \"AirPlane\"");
+        ReportAt(errors, level.source, propPath,
+                 "only the hot-air balloon gets over a train: offer \"AirPlane\"");
       }
     }
   }
 }
 
-LevelData ReadLevel(const json& doc, const std::string& source) {
-  ObjectReader r(doc, source, "");
+LevelData ReadLevel(const json& doc, const std::string& source, DataErrors* errors) {
+  ObjectReader r(doc, source, "", errors);
   LevelData level;
   level.source = source;
   level.name = r.String("name");
 
   const json& shapes = r.Array("shapes", 1, 3);
+  bool shapesKnown = !r.Failed("shapes") && doc.is_object();
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const std::string path = ElementPath("shapes", i);
     std::optional<Shapes> shape =
@@ -262,11 +284,15 @@ LevelData ReadLevel(const json& doc, const std::string& source) {
         if (entry.field)
           names += (names.empty() ? "\"" : ", \"") + std::string(ShapeName(entry.shape)) + "\"";
       }
-      FailAt(source, path,
-             "expected a shape that has a body, one of " + names + ", got " + DescribeValue(shapes[i]));
+      ReportAt(errors, source, path,
+               "expected a shape that has a body, one of " + names + ", got " + DescribeValue(shapes[i]));
+      shapesKnown = false;
+      continue;
     }
-    if (level.Offers(*shape))
-      FailAt(source, path, "the shape " + Quoted(ShapeName(*shape)) + " is offered twice");
+    if (level.Offers(*shape)) {
+      ReportAt(errors, source, path, "the shape " + Quoted(ShapeName(*shape)) + " is offered twice");
+      continue;
+    }
     level.shapes.push_back(*shape);
   }
 
@@ -277,8 +303,12 @@ LevelData ReadLevel(const json& doc, const std::string& source) {
   const json& track = r.Array("track", 1, 100);
   float z = 0.0f;
   float y = 0.0f;
+  std::vector<bool> known;
   for (std::size_t i = 0; i < track.size(); ++i) {
-    StretchData s = ReadStretch(track[i], source, ElementPath("track", i), level.width, y);
+    bool stretchKnown = true;
+    StretchData s =
+        ReadStretch(track[i], source, ElementPath("track", i), level.width, y, errors, &stretchKnown);
+    known.push_back(stretchKnown);
     s.z0 = z;
     s.z1 = z + s.length;
     z = s.z1;
@@ -287,31 +317,38 @@ LevelData ReadLevel(const json& doc, const std::string& source) {
     y = s.terrain == Terrain::Water ? s.levelBefore : s.y1;
     level.track.push_back(std::move(s));
   }
-  if (level.track.front().terrain == Terrain::Gap) {
-    FailAt(source, "track[0].terrain", "the start line needs ground: the first stretch cannot be a \"Gap\"");
+  if (!level.track.empty() && known.front() && level.track.front().terrain == Terrain::Gap) {
+    ReportAt(errors, source, "track[0].terrain",
+             "the start line needs ground: the first stretch cannot be a \"Gap\"");
   }
-  if (level.track.back().terrain == Terrain::Gap) {
-    FailAt(source, ElementPath("track", track.size() - 1) + ".terrain",
-           "the finish gate needs ground: the last stretch cannot be a \"Gap\"");
+  if (level.track.size() > 1 && known.back() && level.track.back().terrain == Terrain::Gap) {
+    ReportAt(errors, source, ElementPath("track", track.size() - 1) + ".terrain",
+             "the finish gate needs ground: the last stretch cannot be a \"Gap\"");
   }
   if (z > kMaxTrackLength) {
-    FailAt(source, "track",
-           "the stretches add up to " + std::to_string(static_cast<int>(z)) +
-               " long; a track may be at most " + std::to_string(static_cast<int>(kMaxTrackLength)));
+    ReportAt(errors, source, "track",
+             "the stretches add up to " + std::to_string(static_cast<int>(z)) +
+                 " long; a track may be at most " + std::to_string(static_cast<int>(kMaxTrackLength)));
   }
   r.Finish("a level");
-  CheckCrossable(level);
+  // What the offered shapes can cross, only when the shapes are known for sure.
+  if (shapesKnown) CheckCrossable(level, known, errors);
   return level;
 }
 
+// Reads with every problem collected: the level only when there is none.
 template <class F>
 Loaded<LevelData> Guarded(F&& read) {
   Loaded<LevelData> out;
+  DataErrors errors;
   try {
-    out.value = read();
+    LevelData level = read(&errors);
+    if (errors.empty()) out.value = std::move(level);
   } catch (const DataError& e) {
-    out.error = e.what();
+    errors.Add(e.what());
   }
+  out.errors = errors.messages();
+  if (!out.errors.empty()) out.error = out.errors.front();
   return out;
 }
 
@@ -356,11 +393,12 @@ bool LevelData::Offers(Shapes shape) const {
 }
 
 Loaded<LevelData> ParseLevel(std::string_view text, const std::string& source) {
-  return Guarded([&] { return ReadLevel(ParseStrict(text, source), source); });
+  return Guarded(
+      [&](DataErrors* errors) { return ReadLevel(ParseStrict(text, source, errors), source, errors); });
 }
 
 Loaded<LevelData> LoadLevelFile(const std::string& path) {
-  return Guarded([&] { return ReadLevel(ReadFileStrict(path), path); });
+  return Guarded([&](DataErrors* errors) { return ReadLevel(ReadFileStrict(path, errors), path, errors); });
 }
 
 Loaded<std::vector<LevelData>> LoadLevelFolder(const std::string& folder) {
@@ -385,6 +423,7 @@ Loaded<std::vector<LevelData>> LoadLevelFolder(const std::string& folder) {
     Loaded<LevelData> level = LoadLevelFile(file);
     if (!level) {
       out.error = level.error;
+      out.errors = level.errors;
       return out;
     }
     levels.push_back(std::move(*level.value));

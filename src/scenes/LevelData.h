@@ -2,8 +2,8 @@
 // A level as the designer writes it (assets/levels/*.json, format in docs/levels.md): the shapes
 // it offers, its track as an ordered list of stretches along +z from the start line at z = 0, the
 // props on each stretch, and its music. The loader checks every field and the level as a whole
-// (a stretch that no offered shape can cross is an error too); a bad file gives one message naming
-// the file, the field and what was expected, and no level.
+// (a stretch that no offered shape can cross is an error too); a bad file gives every problem it
+// has, each one message naming the file, the field and what was expected, and no level.
 //
 // The loader also lays the track out: where each stretch starts and ends along z and at which
 // height its ground lies, so the track builder and the tests read one geometry.
@@ -107,11 +107,13 @@ struct LevelData {
   bool Offers(Shapes shape) const;
 };
 
-// The outcome of a load: the value, or one message saying what is wrong.
+// The outcome of a load: the value, or what is wrong with it. `error` is the first problem (the
+// one line the game prints); `errors` holds every problem found, that one first.
 template <class T>
 struct Loaded {
   std::optional<T> value;
   std::string error;
+  std::vector<std::string> errors;
   explicit operator bool() const { return value.has_value(); }
 };
 

@@ -13,8 +13,8 @@ bool IsVehicleVariant(Shapes s) {
   return s == Shapes::Scooter || s == Shapes::SnowBus || s == Shapes::QuadBike || s == Shapes::HeavyBike;
 }
 
-Tuning ReadTuning(const json& doc, const std::string& source) {
-  ObjectReader r(doc, source, "");
+Tuning ReadTuning(const json& doc, const std::string& source, DataErrors* errors) {
+  ObjectReader r(doc, source, "", errors);
   Tuning t;
   t.source = source;
 
@@ -45,10 +45,14 @@ Tuning ReadTuning(const json& doc, const std::string& source) {
   ObjectReader ai = r.Object("ai");
   const json& reaction = ai.Array("reactionTime", 2, 2);
   const NumberRange seconds = NumberRange::Between(0.02, 10.0);
-  t.reactionMin = NumberAt(reaction[0], source, "ai.reactionTime[0]", seconds);
-  t.reactionMax = NumberAt(reaction[1], source, "ai.reactionTime[1]", seconds);
-  if (t.reactionMax < t.reactionMin) {
-    FailAt(source, "ai.reactionTime", "expected [shortest, longest] with the shortest first");
+  if (reaction.size() == 2) {
+    DataErrors* e = errors;
+    const std::size_t before = e ? e->size() : 0;
+    t.reactionMin = NumberAt(reaction[0], source, "ai.reactionTime[0]", seconds, e);
+    t.reactionMax = NumberAt(reaction[1], source, "ai.reactionTime[1]", seconds, e);
+    if ((!e || e->size() == before) && t.reactionMax < t.reactionMin) {
+      ReportAt(e, source, "ai.reactionTime", "expected [shortest, longest] with the shortest first");
+    }
   }
   ai.Finish("the AI's tuning");
 
@@ -56,7 +60,9 @@ Tuning ReadTuning(const json& doc, const std::string& source) {
   // 0 holds the track, 2 is the layer casts skip on their own.
   t.racerLayer = layers.Integer("racer", NumberRange::Between(3, 31));
   t.decorationLayer = layers.Integer("decoration", NumberRange::Between(3, 31));
-  if (t.decorationLayer == t.racerLayer) layers.FailField("decoration", "must differ from the racers' layer");
+  if (t.decorationLayer == t.racerLayer && !layers.Failed("racer") && !layers.Failed("decoration")) {
+    layers.ProblemField("decoration", "must differ from the racers' layer");
+  }
   layers.Finish("the layers");
   const json& ignore = r.Array("probesIgnore", 0, 2);
   for (std::size_t i = 0; i < ignore.size(); ++i) {
@@ -66,18 +72,20 @@ Tuning ReadTuning(const json& doc, const std::string& source) {
     } else if (name == "decoration") {
       t.probeIgnore |= 1u << t.decorationLayer;
     } else {
-      FailAt(source, ElementPath("probesIgnore", i),
-             "expected one of \"racer\", \"decoration\", got " + DescribeValue(ignore[i]));
+      ReportAt(errors, source, ElementPath("probesIgnore", i),
+               "expected one of \"racer\", \"decoration\", got " + DescribeValue(ignore[i]));
     }
   }
 
   ObjectReader lanes = r.Object("lanes");
   const json& xs = lanes.Array("x", 4, 4);
   const NumberRange across = NumberRange::Between(-kMinTrackWidth / 2.0 + 0.5, kMinTrackWidth / 2.0 - 0.5);
-  for (std::size_t i = 0; i < 4; ++i) {
-    t.lanes[i] = NumberAt(xs[i], source, ElementPath("lanes.x", i), across);
-    if (i > 0 && t.lanes[i] < t.lanes[i - 1] + 1.5f) {
-      FailAt(source, ElementPath("lanes.x", i), "lanes must run left to right at least 1.5 apart");
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const std::size_t before = errors ? errors->size() : 0;
+    t.lanes[i] = NumberAt(xs[i], source, ElementPath("lanes.x", i), across, errors);
+    const bool read = !errors || errors->size() == before;
+    if (read && i > 0 && t.lanes[i] < t.lanes[i - 1] + 1.5f) {
+      ReportAt(errors, source, ElementPath("lanes.x", i), "lanes must run left to right at least 1.5 apart");
     }
   }
   t.playerLane = lanes.Integer("player", NumberRange::Between(0, 3));
@@ -97,14 +105,19 @@ Tuning ReadTuning(const json& doc, const std::string& source) {
   return t;
 }
 
+// Reads with every problem collected: the tuning only when there is none.
 template <class F>
 Loaded<Tuning> Guarded(F&& read) {
   Loaded<Tuning> out;
+  DataErrors errors;
   try {
-    out.value = read();
+    Tuning tuning = read(&errors);
+    if (errors.empty()) out.value = std::move(tuning);
   } catch (const DataError& e) {
-    out.error = e.what();
+    errors.Add(e.what());
   }
+  out.errors = errors.messages();
+  if (!out.errors.empty()) out.error = out.errors.front();
   return out;
 }
 
@@ -117,11 +130,12 @@ std::vector<float> Tuning::animSpeeds() const {
 }
 
 Loaded<Tuning> ParseTuning(std::string_view text, const std::string& source) {
-  return Guarded([&] { return ReadTuning(ParseStrict(text, source), source); });
+  return Guarded(
+      [&](DataErrors* errors) { return ReadTuning(ParseStrict(text, source, errors), source, errors); });
 }
 
 Loaded<Tuning> LoadTuningFile(const std::string& path) {
-  return Guarded([&] { return ReadTuning(ReadFileStrict(path), path); });
+  return Guarded([&](DataErrors* errors) { return ReadTuning(ReadFileStrict(path, errors), path, errors); });
 }
 
 }  // namespace scenes

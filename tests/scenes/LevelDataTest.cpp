@@ -91,10 +91,12 @@ void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
 
 class BadLevels : public ::testing::TestWithParam<BadFile> {};
 
+// Each file breaks one thing: one message, and nothing that only follows from it.
 TEST_P(BadLevels, GiveOneMessageNamingTheFieldAndNoLevel) {
   Loaded<LevelData> loaded = ParseLevel(GetParam().text, "bad.json");
   EXPECT_FALSE(loaded.value.has_value());
   EXPECT_EQ(loaded.error, "bad.json: " + GetParam().error);
+  EXPECT_EQ(loaded.errors, std::vector<std::string>{loaded.error});
 }
 
 const std::string kStairs = R"({"terrain": "StairSlope", "length": 8, "rise": 4})";
@@ -196,6 +198,55 @@ const BadFile kBadLevels[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, BadLevels, ::testing::ValuesIn(kBadLevels));
 
+// A file with many problems gives every one of them in one read, in the order of the file (the
+// key given twice comes first: it is found while parsing, the level checks come last), and no
+// problem that only follows from another: a stretch of an unknown terrain or a prop of an unknown
+// type is not also told its fields are unknown, nor a level whose shapes are wrong what it cannot
+// cross.
+TEST(LevelDataTest, ABrokenFileGivesAllItsProblemsAtOnce) {
+  const std::string text = R"({
+    "shapes": ["Human", "Car"],
+    "music": "music1",
+    "musik": 2,
+    "track": [
+      {"terrain": "Untagged", "length": -4, "props": [{"type": "Cone", "height": 3}, {"type": "Crowd", "at": 9}]},
+      {"terrain": "Lava", "length": 10, "wallHeight": 3},
+      {"terrain": "Water", "length": 20, "depth": 0, "wallHeight": 2},
+      {"terrain": "Untagged", "length": 30, "props": [{"type": "Obstacle", "at": 5, "x": 9}]},
+      {"terrain": "StairSlope", "length": 5, "rise": 4, "rise": 3}
+    ]
+  })";
+  Loaded<LevelData> loaded = ParseLevel(text, "bad.json");
+  EXPECT_FALSE(loaded.value.has_value());
+  const std::vector<std::string> expected{
+      "bad.json: track[4].rise: the key is given twice",
+      "bad.json: name: expected a text in quotes, got nothing (the field is missing)",
+      "bad.json: track[0].length: expected a number from 1 to 500, got -4",
+      "bad.json: track[0].props[0].type: expected one of \"Balloon\", \"Obstacle\", \"Bucket\", "
+      "\"TrainBlocker\", \"LevelCrossing\", \"BoatStopper\", \"WaterBall\", \"LaserGate\", \"Crowd\", "
+      "\"Decoration\", got \"Cone\"",
+      "bad.json: track[1].terrain: expected one of \"Untagged\", \"StairSlope\", \"Cliff\", \"Water\", "
+      "\"Sand\", \"Ice\", \"Bridge\", \"BoatPusher\", \"Gap\", got \"Lava\"",
+      "bad.json: track[2].depth: expected a number from 0.3 to 10, got 0",
+      "bad.json: track[2].wallHeight: not a field of a \"Water\" stretch (its fields: depth, length, props, "
+      "terrain, width)",
+      "bad.json: track[3].props[0].x: expected a number from -5 to 5, got 9",
+      "bad.json: musik: not a field of a level (its fields: music, name, runOut, shapes, track, width)",
+      "bad.json: track[3].props[0].type: only the tank gets past \"Obstacle\": offer \"Tank\"",
+  };
+  EXPECT_EQ(loaded.errors, expected);
+  ASSERT_FALSE(loaded.errors.empty());
+  EXPECT_EQ(loaded.error, loaded.errors.front()) << "the first problem is the one line the game prints";
+
+  // Wrong shapes: what the track needs of them is not judged.
+  const std::string wrongShapes = Replace(text, R"("Car"])", R"("Jet"])");
+  Loaded<LevelData> shapes = ParseLevel(wrongShapes, "bad.json");
+  for (const std::string& e : shapes.errors) EXPECT_EQ(e.find("offer \""), std::string::npos) << e;
+
+  // The same read of a sound file finds nothing.
+  EXPECT_TRUE(ParseLevel(kGood, "good.json").errors.empty());
+}
+
 TEST(LevelDataTest, FilesAndFoldersNameThePathInTheirErrors) {
   const auto dir = std::filesystem::path(VORNING_BINARY_DIR) / "level_data_test";
   std::filesystem::remove_all(dir);
@@ -277,6 +328,7 @@ TEST_P(BadTunings, GiveOneMessageNamingTheField) {
   Loaded<Tuning> loaded = ParseTuning(GetParam().text, "bad.json");
   EXPECT_FALSE(loaded.value.has_value());
   EXPECT_EQ(loaded.error, "bad.json: " + GetParam().error);
+  EXPECT_EQ(loaded.errors, std::vector<std::string>{loaded.error});
 }
 
 const BadFile kBadTunings[] = {
@@ -313,5 +365,20 @@ const BadFile kBadTunings[] = {
      "camera.pitch: expected a number from 0 to 80, got nothing (the field is missing)"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BadTunings, ::testing::ValuesIn(kBadTunings));
+
+TEST(TuningTest, ABrokenFileGivesAllItsProblemsAtOnce) {
+  std::string text = Replace(kTuning, R"("Human": {"speed": 7})", R"("Human": {"speed": 0})");
+  text = Replace(text, R"("player": 1)", R"("player": 4)");
+  text = Replace(text, R"("pitch": 20, )", "");
+  Loaded<Tuning> loaded = ParseTuning(text, "bad.json");
+  EXPECT_FALSE(loaded.value.has_value());
+  EXPECT_EQ(loaded.errors,
+            (std::vector<std::string>{
+                "bad.json: shapes.Human.speed: expected a number above 0 and of at most 100, got 0",
+                "bad.json: lanes.player: expected a whole number from 0 to 3, got 4",
+                "bad.json: camera.pitch: expected a number from 0 to 80, got nothing (the field "
+                "is missing)",
+            }));
+}
 
 }  // namespace
