@@ -8,9 +8,9 @@
 
 #include "app/Hooks.h"
 #include "audio/AudioSource.h"
-#include "audio/Synth.h"
 #include "engine/Engine.h"
 #include "scene/SceneManager.h"
+#include "scenes/GameSounds.h"
 #include "ui/Ui.h"
 
 namespace app {
@@ -42,7 +42,7 @@ void BuildUiDemo(World& world) {
   button.onClick.AddListener([count, tapsRef, speaker] {
     ++*count;
     if (tapsRef) tapsRef->SetText("Tapped " + std::to_string(*count) + (*count == 1 ? " time" : " times"));
-    if (speaker) speaker->PlayOneShot(Synth::Make("click"));
+    if (speaker) speaker->PlayOneShot(scenes::GameSounds::Make("click"));
   });
 
   Slider& slider = CreateSlider(root, "Slider");

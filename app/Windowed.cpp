@@ -33,6 +33,7 @@ std::unique_ptr<engine::Window>& OpenWindow() {
 
 bool Available(const RunOptions& options, std::string* why) {
   engine::WindowSettings settings;
+  settings.title = "Vorning Racer";
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
   OpenWindow() = engine::Window::Open(settings, why);

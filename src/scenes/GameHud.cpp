@@ -4,7 +4,7 @@
 #include <string>
 
 #include "audio/AudioSource.h"
-#include "audio/Synth.h"
+#include "scenes/GameSounds.h"
 #include "core/AudioPlayer.h"
 #include "core/RandomAudioDelegateSO.h"
 #include "core/VoidChannelListener.h"
@@ -79,7 +79,7 @@ Text& Label(const engine::Look& look, Transform& parent, const std::string& name
 Vorning::RandomAudioDelegateSO& Sound(const std::string& asset, const char* clip, float volume) {
   auto& sound = engine::Assets::Get<Vorning::RandomAudioDelegateSO>(asset);
   if (sound.clips.empty()) {
-    sound.clips.push_back(engine::Synth::Make(clip));
+    sound.clips.push_back(GameSounds::Make(clip));
     sound.volume = {volume, volume};
   }
   return sound;
@@ -180,7 +180,7 @@ VornButtons& BuildShapeButtons(const engine::Look& look, Transform& canvas, Play
   auto& tick = panel.AddComponent<engine::AudioSource>();
   tick.playOnAwake = false;
   tick.SetVolume(0.5f);
-  tick.SetClip(engine::Synth::Make("tick"));
+  tick.SetClip(GameSounds::Make("tick"));
 
   auto& buttons = panel.AddComponent<VornButtons>();
   const Color rim = Paint(look, "HudButtonRim", kInk);

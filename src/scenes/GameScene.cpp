@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "audio/AudioSource.h"
-#include "audio/Synth.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "graphics/Camera.h"
@@ -21,6 +20,7 @@
 #include "scenes/Autoplay.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameHud.h"
+#include "scenes/GameSounds.h"
 #include "scenes/RaceRecorder.h"
 #include "scenes/RacerBuilder.h"
 #include "scenes/TrackBuilder.h"
@@ -123,7 +123,7 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
     return &BuildLevel(world, data, static_cast<std::size_t>(i), levelWiring,
                        {.active = false, .parent = root ? &root->transform() : nullptr});
   };
-  for (const LevelData& level : data.levels) manager.m_BgClips.push_back(engine::Synth::Make(level.music));
+  for (const LevelData& level : data.levels) manager.m_BgClips.push_back(GameSounds::Make(level.music));
   manager.m_CurrentLevelTxtEvent = assets.levelTitle;
   manager.m_OnLevelComplete = assets.levelComplete;
   out.manager = &manager;

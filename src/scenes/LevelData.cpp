@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "audio/Synth.h"
 #include "race/ShapeCatalogue.h"
 #include "scenes/DataReader.h"
+#include "scenes/GameSounds.h"
 
 namespace scenes {
 
@@ -62,7 +62,7 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 // The music loops a level may name.
 std::vector<std::string> MusicNames() {
   std::vector<std::string> out;
-  for (const auto& name : engine::Synth::Names()) {
+  for (const auto& name : GameSounds::Names()) {
     if (name.rfind("music", 0) == 0) out.push_back(name);
   }
   return out;

@@ -3,7 +3,6 @@
 #include "animation/Animator.h"
 #include "animation/AnimatorController.h"
 #include "audio/AudioSource.h"
-#include "audio/Synth.h"
 #include "engine/Log.h"
 #include "graphics/Camera.h"
 #include "graphics/MeshRenderer.h"
@@ -23,6 +22,7 @@
 #include "race/ShapeController.h"
 #include "race/TankController.h"
 #include "race/ZombieTruckController.h"
+#include "scenes/GameSounds.h"
 #include "scenes/Kit.h"
 
 namespace scenes {
@@ -116,7 +116,7 @@ class RacerFactory {
         run.playOnAwake = false;
         run.SetLoop(true);
         run.SetVolume(0.25f);
-        run.SetClip(Synth::Make("tick"));
+        run.SetClip(GameSounds::Make("tick"));
         auto& c = go.AddComponent<ShapeController>();
         c.speed = speed;
         c.IgnoreMe = ignore;
@@ -387,7 +387,7 @@ class RacerFactory {
 
   void Hum(GameObject& go, const char* clip) {
     auto& hum = go.AddComponent<AudioSource>();
-    hum.SetClip(Synth::Make(clip));
+    hum.SetClip(GameSounds::Make(clip));
     hum.SetLoop(true);
     hum.SetVolume(0.2f);
     hum.playOnAwake = true;

@@ -6,7 +6,6 @@
 #include "animation/Animator.h"
 #include "animation/AnimatorController.h"
 #include "audio/AudioSource.h"
-#include "audio/Synth.h"
 #include "engine/Transform.h"
 #include "graphics/LineRenderer.h"
 #include "graphics/Mesh.h"
@@ -25,6 +24,7 @@
 #include "race/TerrainTags.h"
 #include "race/TrainAnim.h"
 #include "race/WaterBall.h"
+#include "scenes/GameSounds.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -80,7 +80,7 @@ GameObject& MakeBalloon(World& world, Transform* parent, const Vector3& ground, 
   GameObject& root = Root(world, parent, "Balloon", ground, layer);
   auto& pop = root.AddComponent<engine::AudioSource>();
   pop.playOnAwake = false;
-  pop.SetClip(engine::Synth::Make("pop"));
+  pop.SetClip(scenes::GameSounds::Make("pop"));
 
   GameObject& ball = world.CreateObject("Ball", &root.transform());
   ball.SetTag(std::string(TerrainTag::Ball));
@@ -236,7 +236,7 @@ TrainAnim& AddLevelCrossing(GameObject& volume) {
     auto& s = go.AddComponent<engine::AudioSource>();
     s.playOnAwake = false;
     s.SetLoop(loop);
-    s.SetClip(engine::Synth::Make(clip));
+    s.SetClip(scenes::GameSounds::Make(clip));
     return s;
   };
   engine::AudioSource& whistle = source("Whistle", "whistle", false);

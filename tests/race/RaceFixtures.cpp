@@ -3,7 +3,6 @@
 #include <cmath>
 #include <map>
 
-#include "audio/Synth.h"
 #include "race/AIController.h"
 #include "race/BallonBlast.h"
 #include "race/BoatController.h"
@@ -14,6 +13,7 @@
 #include "race/ShapeController.h"
 #include "race/TankController.h"
 #include "race/ZombieTruckController.h"
+#include "scenes/GameSounds.h"
 
 using namespace engine;
 
@@ -105,7 +105,7 @@ GameObject& Track::Balloon(float z, float base) {
   go.AddComponent<SphereCollider>(0.7f).SetTrigger(true);
   auto& pop = go.AddComponent<AudioSource>();
   pop.playOnAwake = false;
-  pop.SetClip(Synth::Make("pop"));
+  pop.SetClip(scenes::GameSounds::Make("pop"));
   GameObject& mesh = m_World.CreateObject("BalloonMesh", &go.transform());
   auto& blast = go.AddComponent<BallonBlast>();
   blast.blastEffect = [](World& w, Transform* parent) -> GameObject& {
@@ -164,7 +164,7 @@ GameObject& BuildShape(World& world, Shapes shape, Transform& parent, const Race
       auto& run = go.AddComponent<AudioSource>();
       run.playOnAwake = false;
       run.SetLoop(true);
-      run.SetClip(Synth::Make("engine"));
+      run.SetClip(scenes::GameSounds::Make("engine"));
       auto& c = go.AddComponent<ShapeController>();
       c.speed = o.runnerSpeed;
       c.IgnoreMe = kIgnoreRacers;

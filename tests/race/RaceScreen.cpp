@@ -3,11 +3,11 @@
 #include <string>
 
 #include "audio/AudioSource.h"
-#include "audio/Synth.h"
 #include "race/AIController.h"
 #include "race/Level.h"
 #include "race/PlayerController.h"
 #include "race/VornButtons.h"
+#include "scenes/GameSounds.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Sprites.h"
@@ -37,7 +37,7 @@ RaceScreen BuildRaceScreen(World& world, PlayerController& player, const std::ar
   GameObject& panel = world.CreateObject("ShapeButtons", &canvas.transform());
   auto& tick = panel.AddComponent<AudioSource>();
   tick.playOnAwake = false;
-  tick.SetClip(Synth::Make("tick"));
+  tick.SetClip(scenes::GameSounds::Make("tick"));
   VornButtons& buttons = panel.AddComponent<VornButtons>();
   for (int i = 0; i < 3; ++i) {
     Image& bg = CreateImage(canvas.transform(), "Button" + std::to_string(i), {200, 200}, Colors::white,

@@ -1,35 +1,65 @@
 #pragma once
-// The game's generated sounds, so it has sound without shipping recordings. Every clip is made
-// once, on first request, by a small deterministic synthesiser (the same samples on every
-// machine), and shared afterwards.
+// A small deterministic synthesiser, so a game has sound without shipping recordings: oscillators,
+// filtered noise from a generator of our own and note envelopes, mixed into a buffer of mono
+// samples at kFrequency. The same recipe gives the same samples on every machine. The recipes
+// themselves (which sounds a game has) belong to the game.
 //
-//   auto click = engine::Synth::Make("click");
-//   source.PlayOneShot(click);
-//
-// Names: "click" (buttons), "tick" (the shape reveal), "pop" (a shape switch, a balloon),
-// "whistle" (level crossing), "train", "engine" and "engine_heavy" (loopable hums; set the
-// source's pitch to follow the vehicle), "splash", "coin", "whoosh" (panels), "jingle" (finish),
-// "music1" to "music4" (cheerful loops, one per level, exactly loopable).
+//   engine::synth::Buffer b(0.14);
+//   b.Note(0.0, 0.14, engine::synth::Wave::Sine, 300.0, 1.0, 0.002, 0.035);
+//   auto clip = engine::AudioClip::FromSamples("pop", std::move(b).Normalised(0.85f), kFrequency, 1);
 
-#include <string>
-#include <string_view>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
-#include "audio/AudioClip.h"
+namespace engine::synth {
 
-namespace engine {
+inline constexpr int kFrequency = 44100;
+inline constexpr double kTwoPi = 6.283185307179586;
 
-class Synth {
- public:
-  static constexpr int kFrequency = 44100;
-
-  // The shared clip of that name; nullptr (and an error naming the known ones) for other names.
-  static AudioClipPtr Make(std::string_view name);
-  static const std::vector<std::string>& Names();
-
-  // Music loops in order ("music1", ...); a level picks loop `index % MusicCount()`.
-  static int MusicCount();
-  static AudioClipPtr Music(int index);
+// Our own generator, so the noise is the same everywhere: values in [-1, 1).
+struct Noise {
+  std::uint32_t state;
+  explicit Noise(std::uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
+  float Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state) / 2147483648.0f - 1.0f;
+  }
 };
 
-}  // namespace engine
+enum class Wave { Sine, Triangle, Square, Saw, Bell };
+
+// The wave's value at `phase` (in cycles; only the fraction counts).
+double Osc(Wave w, double phase);
+// The frequency in Hz of a MIDI note number (69 = A 440 Hz).
+double Midi(double note);
+
+// Mono samples at kFrequency that notes and noise are added into. In a loop, what runs past the
+// end continues at the start, so the clip repeats without a seam.
+class Buffer {
+ public:
+  explicit Buffer(double seconds, bool loop = false);
+
+  // Adds `v` to sample `i` (wrapped in a loop, dropped outside the buffer otherwise).
+  void Add(long i, double v);
+  // A note: wave at `freq` (Hz, times `sweep(t)` when given), from `start` for `dur` seconds, with
+  // an attack of `attack` seconds, then an exponential decay of `decay` seconds per e-fold (none
+  // for 0), and a short release at the end so nothing clicks.
+  void Note(double start, double dur, Wave w, double freq, double amp, double attack, double decay,
+            const std::function<double(double)>& sweep = nullptr);
+  // Filtered noise: `cutoff(t)` in Hz of a one-pole low-pass; a high-pass when `high` is set.
+  void Hiss(double start, double dur, double amp, double attack, double decay, Noise& rng,
+            const std::function<double(double)>& cutoff, bool high = false);
+
+  std::vector<float>& samples() { return m_Samples; }
+  // The samples scaled so the loudest is `peak` (silence stays silent).
+  std::vector<float> Normalised(float peak) &&;
+
+ private:
+  std::vector<float> m_Samples;
+  bool m_Wrap = false;
+};
+
+}  // namespace engine::synth

@@ -1,5 +1,5 @@
 #pragma once
-// The game's window: an SDL2 window with an OpenGL 3.3 core context (depth and stencil buffers),
+// A game's window: an SDL2 window with an OpenGL 3.3 core context (depth and stencil buffers),
 // portrait 540 x 960 unless told otherwise, resizable. Game code never sees it; app/ opens one
 // and hands it to the Renderer. SDL and GL types stay inside.
 //
@@ -26,7 +26,7 @@ class World;
 struct WindowSettings {
   int width = 540;
   int height = 960;
-  std::string title = "Vorning Racer";
+  std::string title;  // on the title bar; the game names it
   bool resizable = true;
   bool fullScreen = false;
   // Wait for the display between frames; off when a target frame rate paces the loop instead.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -169,60 +170,23 @@ TEST(WavTest, MissingFileAndBadFormatAreErrors) {
   EXPECT_EQ(empty->length(), 0.0f);
 }
 
-TEST(SynthTest, EveryNamedSoundIsAudibleAndInRange) {
-  ASSERT_GE(Synth::Names().size(), 15u);
-  for (const std::string& name : Synth::Names()) {
-    SCOPED_TRACE(name);
-    auto clip = Synth::Make(name);
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->name(), name);
-    EXPECT_EQ(clip->frequency(), Synth::kFrequency);
-    EXPECT_GT(clip->length(), 0.01f);
-    EXPECT_LT(clip->length(), 10.0f);
-    float peak = 0.0f;
-    double energy = 0.0;
-    for (float v : clip->samples()) {
-      ASSERT_TRUE(std::isfinite(v));
-      peak = std::max(peak, std::abs(v));
-      energy += static_cast<double>(v) * v;
+// The synthesiser's buffer: what a note leaves past the end of a loop comes back at its start (so
+// the loop has no seam); past the end of a one-shot it is dropped.
+TEST(SynthTest, LoopsWrapWhatRunsPastTheEndAndOneShotsDropIt) {
+  for (bool loop : {false, true}) {
+    SCOPED_TRACE(loop ? "loop" : "one-shot");
+    synth::Buffer b(0.1, loop);
+    const std::size_t n = b.samples().size();
+    b.Note(0.09, 0.02, synth::Wave::Square, 441.0, 1.0, 0.0, 0.0);
+    float head = 0.0f;
+    for (std::size_t i = 0; i < n / 20; ++i) head = std::max(head, std::abs(b.samples()[i]));
+    if (loop) {
+      EXPECT_GT(head, 0.5f);
+    } else {
+      EXPECT_EQ(head, 0.0f);
     }
-    EXPECT_LE(peak, 1.0f);
-    EXPECT_GT(peak, 0.3f);
-    EXPECT_GT(energy / static_cast<double>(clip->frames()), 1e-4);
+    EXPECT_EQ(b.samples().size(), n);
   }
-}
-
-TEST(SynthTest, ClipsAreMadeOnceAndShared) {
-  EXPECT_EQ(Synth::Make("click"), Synth::Make("click"));
-  EXPECT_EQ(Synth::Music(0), Synth::Make("music1"));
-  EXPECT_EQ(Synth::Music(Synth::MusicCount() + 1), Synth::Make("music2"));
-  EXPECT_EQ(Synth::Music(-1), Synth::Music(Synth::MusicCount() - 1));
-}
-
-TEST(SynthTest, LoopsJoinWithoutAStep) {
-  for (const char* name : {"engine", "engine_heavy", "train", "music1", "music2", "music3", "music4"}) {
-    SCOPED_TRACE(name);
-    auto clip = Synth::Make(name);
-    const auto& s = clip->samples();
-    // The jump across the seam is no larger than the largest jump inside the clip.
-    float largest = 0.0f;
-    for (std::size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::abs(s[i] - s[i - 1]));
-    EXPECT_LE(std::abs(s.front() - s.back()), largest);
-  }
-  // Four bars of four beats at the loop's tempo.
-  EXPECT_NEAR(Synth::Make("music1")->length(), 16 * 60.0f / 120.0f, 1e-3f);
-}
-
-TEST(SynthTest, UnknownNameIsAnErrorListingTheKnownOnes) {
-  std::string error;
-  Log::SetConsoleLevel(LogLevel::Error);
-  int id = Log::AddObserver([&](LogLevel l, std::string_view m) {
-    if (l == LogLevel::Error) error = m;
-  });
-  EXPECT_EQ(Synth::Make("trumpet"), nullptr);
-  Log::RemoveObserver(id);
-  EXPECT_NE(error.find("'trumpet'"), std::string::npos);
-  EXPECT_NE(error.find("click"), std::string::npos);
 }
 
 // SDL's dummy driver stands in for a sound card: opening, publishing while its thread mixes, and
@@ -234,7 +198,9 @@ TEST(SdlAudioDeviceTest, OpensPublishesAndClosesOnTheDummyDriver) {
   if (!device) GTEST_SKIP() << "no SDL audio: " << error;
   EXPECT_TRUE(device->audible());
   EXPECT_STREQ(device->name(), "sdl");
-  auto clip = Synth::Make("pop");
+  synth::Buffer pop(0.14);
+  pop.Note(0.0, 0.14, synth::Wave::Sine, 300.0, 1.0, 0.002, 0.035);
+  auto clip = AudioClip::FromSamples("pop", std::move(pop).Normalised(0.85f), synth::kFrequency, 1);
   for (int i = 0; i < 50; ++i) {
     MixSnapshot s;
     s.voices.push_back({1, clip, 0.0, 1.0f, 1.0f, false});

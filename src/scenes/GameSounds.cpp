@@ -1,0 +1,239 @@
+#include "scenes/GameSounds.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "audio/Synth.h"
+#include "engine/Log.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::synth::Buffer;
+using engine::synth::kTwoPi;
+using engine::synth::Midi;
+using engine::synth::Noise;
+using engine::synth::Wave;
+constexpr int kRate = engine::synth::kFrequency;
+
+std::vector<float> Click() {
+  Buffer b(0.04);
+  Noise rng(11);
+  b.Hiss(0.0, 0.04, 0.5, 0.0005, 0.004, rng, [](double) { return 6000.0; });
+  b.Note(0.0, 0.04, Wave::Sine, 1800.0, 0.8, 0.0005, 0.008);
+  return std::move(b).Normalised(0.8f);
+}
+
+std::vector<float> Tick() {
+  Buffer b(0.03);
+  b.Note(0.0, 0.03, Wave::Sine, 3200.0, 0.7, 0.0005, 0.005);
+  b.Note(0.0, 0.03, Wave::Square, 1600.0, 0.15, 0.0005, 0.004);
+  return std::move(b).Normalised(0.6f);
+}
+
+std::vector<float> Pop() {
+  Buffer b(0.14);
+  b.Note(0.0, 0.14, Wave::Sine, 300.0, 1.0, 0.002, 0.035,
+         [](double t) { return 1.0 + 3.0 * std::exp(-t * 40.0); });
+  b.Note(0.0, 0.05, Wave::Triangle, 1200.0, 0.2, 0.001, 0.01);
+  return std::move(b).Normalised(0.85f);
+}
+
+std::vector<float> Whistle() {
+  Buffer b(1.4);
+  Noise rng(23);
+  auto vibrato = [](double t) { return 1.0 + 0.006 * std::sin(kTwoPi * 6.0 * t); };
+  for (double f : {698.46, 880.0, 1046.5}) b.Note(0.0, 1.4, Wave::Sine, f, 0.3, 0.06, 0.0, vibrato);
+  b.Hiss(
+      0.0, 1.4, 0.12, 0.05, 0.0, rng, [](double) { return 2500.0; }, true);
+  return std::move(b).Normalised(0.7f);
+}
+
+std::vector<float> Train() {
+  Buffer b(2.0, true);
+  Noise rng(29);
+  // Rail clatter: two knocks per half second, over a rumble.
+  for (int k = 0; k < 8; ++k) {
+    double t = k * 0.25 + (k % 2) * 0.08;
+    b.Hiss(t, 0.09, 0.6, 0.002, 0.025, rng, [](double) { return 900.0; });
+    b.Note(t, 0.09, Wave::Sine, 90.0, 0.5, 0.002, 0.03);
+  }
+  b.Hiss(0.0, 2.0, 0.35, 0.0, 0.0, rng, [](double) { return 250.0; });
+  return std::move(b).Normalised(0.7f);
+}
+
+// Harmonics of a whole number of cycles per second in a one-second loop: seamless at any pitch.
+std::vector<float> Engine(double base, double throb) {
+  Buffer b(1.0, true);
+  for (int h = 1; h <= 10; ++h) {
+    double amp = 1.0 / h;
+    b.Note(0.0, 1.0, Wave::Sine, base * h, amp * 0.5, 0.0, 0.0);
+    b.Note(0.0, 1.0, Wave::Sine, (base + 1.0) * h, amp * 0.25, 0.0, 0.0);
+  }
+  // Cylinder beat: amplitude throb of a whole number of cycles per second.
+  for (std::size_t i = 0; i < b.samples().size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    b.samples()[i] *= static_cast<float>(0.75 + 0.25 * std::sin(kTwoPi * throb * t));
+  }
+  return std::move(b).Normalised(0.6f);
+}
+
+std::vector<float> Splash() {
+  Buffer b(0.8);
+  Noise rng(37);
+  b.Hiss(0.0, 0.8, 1.0, 0.008, 0.18, rng, [](double t) { return 5000.0 * std::exp(-t * 4.0) + 300.0; });
+  Noise pick(41);
+  for (int k = 0; k < 7; ++k) {
+    double t = 0.08 + 0.5 * (pick.Next() * 0.5 + 0.5);
+    double f = 500.0 + 500.0 * (pick.Next() * 0.5 + 0.5);
+    b.Note(t, 0.05, Wave::Sine, f, 0.25, 0.002, 0.015, [](double u) { return 1.0 + u * 20.0; });
+  }
+  return std::move(b).Normalised(0.8f);
+}
+
+std::vector<float> Coin() {
+  Buffer b(0.35);
+  b.Note(0.0, 0.09, Wave::Square, Midi(83), 0.4, 0.001, 0.05);
+  b.Note(0.07, 0.28, Wave::Bell, Midi(88), 0.6, 0.001, 0.08);
+  return std::move(b).Normalised(0.7f);
+}
+
+std::vector<float> Whoosh() {
+  Buffer b(0.45);
+  Noise rng(53);
+  b.Hiss(0.0, 0.45, 1.0, 0.15, 0.0, rng, [](double t) { return 400.0 + 5000.0 * t; });
+  return std::move(b).Normalised(0.6f);
+}
+
+std::vector<float> Jingle() {
+  Buffer b(1.8);
+  const double notes[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) b.Note(i * 0.13, 0.45, Wave::Bell, Midi(notes[i]), 0.5, 0.002, 0.15);
+  for (double n : {72.0, 76.0, 79.0, 84.0}) b.Note(0.6, 1.2, Wave::Bell, Midi(n), 0.35, 0.004, 0.45);
+  b.Note(0.6, 1.2, Wave::Triangle, Midi(48), 0.4, 0.004, 0.5);
+  return std::move(b).Normalised(0.8f);
+}
+
+struct Song {
+  double bpm;
+  int chords[4];  // roots (MIDI)
+  bool minor[4];
+  Wave lead;
+  std::uint32_t seed;
+};
+
+// Four bars of four beats: drums, a bass on the chord root, soft chords and an arpeggio lead
+// picked by the seed. Rendered as a loop.
+std::vector<float> Music(const Song& song) {
+  const double beat = 60.0 / song.bpm;
+  Buffer b(16 * beat, true);
+  Noise rng(song.seed);
+  Noise pick(song.seed * 7 + 1);
+  for (int bar = 0; bar < 4; ++bar) {
+    const int root = song.chords[bar];
+    const int third = song.minor[bar] ? 3 : 4;
+    const int tones[3] = {root, root + third, root + 7};
+    const double barStart = bar * 4 * beat;
+    for (int k = 0; k < 4; ++k) {
+      double t = barStart + k * beat;
+      // Drums: kick on 1 and 3, snare on 2 and 4, hats on every eighth.
+      if (k % 2 == 0) {
+        b.Note(t, 0.25, Wave::Sine, 50.0, 0.9, 0.001, 0.09,
+               [](double u) { return 1.0 + 2.0 * std::exp(-u * 30.0); });
+      } else {
+        b.Hiss(t, 0.18, 0.35, 0.001, 0.05, rng, [](double) { return 3500.0; });
+        b.Note(t, 0.1, Wave::Triangle, 185.0, 0.25, 0.001, 0.03);
+      }
+      for (int h = 0; h < 2; ++h) {
+        b.Hiss(
+            t + h * beat / 2, 0.05, 0.12, 0.0005, 0.012, rng, [](double) { return 7000.0; }, true);
+      }
+      // Bass: root on the beat, the octave on the off-beat.
+      b.Note(t, beat * 0.45, Wave::Triangle, Midi(root - 24), 0.45, 0.005, 0.25);
+      b.Note(t + beat / 2, beat * 0.4, Wave::Triangle, Midi(root - 12), 0.3, 0.005, 0.2);
+    }
+    for (int tone : tones) b.Note(barStart, 4 * beat, Wave::Triangle, Midi(tone), 0.12, 0.15, 2.0);
+    // Lead: eighth notes on chord tones an octave up, with a few rests.
+    for (int e = 0; e < 8; ++e) {
+      float r = pick.Next();
+      if (r > 0.7f) continue;
+      int idx = static_cast<int>((r * 0.5f + 0.5f) * 3.0f) % 3;
+      int octave = (e % 4 == 3) ? 24 : 12;
+      b.Note(barStart + e * beat / 2, beat * 0.45, song.lead, Midi(tones[idx] + octave), 0.22, 0.004, 0.12);
+    }
+  }
+  return std::move(b).Normalised(0.7f);
+}
+
+const Song kSongs[] = {
+    {120.0, {60, 67, 69, 65}, {false, false, true, false}, Wave::Square, 101},    // C G Am F
+    {128.0, {65, 62, 70, 72}, {false, true, false, false}, Wave::Bell, 202},      // F Dm Bb C
+    {112.0, {67, 64, 60, 62}, {false, true, false, false}, Wave::Triangle, 303},  // G Em C D
+    {136.0, {62, 67, 69, 67}, {false, false, false, false}, Wave::Square, 404},   // D G A G
+};
+
+using Recipe = std::vector<float> (*)();
+
+const std::map<std::string, Recipe, std::less<>>& Recipes() {
+  static const std::map<std::string, Recipe, std::less<>> r = {
+      {"click", &Click},
+      {"tick", &Tick},
+      {"pop", &Pop},
+      {"whistle", &Whistle},
+      {"train", &Train},
+      {"engine", [] { return Engine(60.0, 10.0); }},
+      {"engine_heavy", [] { return Engine(40.0, 6.0); }},
+      {"splash", &Splash},
+      {"coin", &Coin},
+      {"whoosh", &Whoosh},
+      {"jingle", &Jingle},
+      {"music1", [] { return Music(kSongs[0]); }},
+      {"music2", [] { return Music(kSongs[1]); }},
+      {"music3", [] { return Music(kSongs[2]); }},
+      {"music4", [] { return Music(kSongs[3]); }},
+  };
+  return r;
+}
+
+}  // namespace
+
+engine::AudioClipPtr GameSounds::Make(std::string_view name) {
+  static std::mutex mutex;
+  static std::map<std::string, engine::AudioClipPtr, std::less<>> cache;
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  auto recipe = Recipes().find(name);
+  if (recipe == Recipes().end()) {
+    std::string known;
+    for (const std::string& n : Names()) known += (known.empty() ? "" : ", ") + n;
+    engine::Log::Error("GameSounds: no sound named '" + std::string(name) + "' (known: " + known + ").");
+    return nullptr;
+  }
+  auto clip =
+      engine::AudioClip::FromSamples(std::string(name), recipe->second(), engine::synth::kFrequency, 1);
+  cache.emplace(std::string(name), clip);
+  return clip;
+}
+
+const std::vector<std::string>& GameSounds::Names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (auto& [k, v] : Recipes()) n.push_back(k);
+    return n;
+  }();
+  return names;
+}
+
+int GameSounds::MusicCount() { return static_cast<int>(std::size(kSongs)); }
+
+engine::AudioClipPtr GameSounds::Music(int index) {
+  int n = MusicCount();
+  int i = ((index % n) + n) % n;
+  return Make("music" + std::to_string(i + 1));
+}
+
+}  // namespace scenes

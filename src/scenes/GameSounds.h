@@ -1,0 +1,33 @@
+#pragma once
+// The game's sounds, made by the platform's synthesiser (audio/Synth.h) from the recipes here, so
+// the game has sound without shipping recordings. Every clip is made once, on first request, and
+// shared afterwards; the same samples on every machine.
+//
+//   auto click = scenes::GameSounds::Make("click");
+//   source.PlayOneShot(click);
+//
+// Names: "click" (buttons), "tick" (the shape reveal), "pop" (a shape switch, a balloon),
+// "whistle" (level crossing), "train", "engine" and "engine_heavy" (loopable hums; set the
+// source's pitch to follow the vehicle), "splash", "coin", "whoosh" (panels), "jingle" (finish),
+// "music1" to "music4" (cheerful loops, one per level, exactly loopable).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/AudioClip.h"
+
+namespace scenes {
+
+class GameSounds {
+ public:
+  // The shared clip of that name; nullptr (and an error naming the known ones) for other names.
+  static engine::AudioClipPtr Make(std::string_view name);
+  static const std::vector<std::string>& Names();
+
+  // Music loops in order ("music1", ...); a level picks loop `index % MusicCount()`.
+  static int MusicCount();
+  static engine::AudioClipPtr Music(int index);
+};
+
+}  // namespace scenes

@@ -1,0 +1,74 @@
+// The game's sounds: every named clip audible and in range, made once, loops without a seam.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "audio/Synth.h"
+#include "engine/Log.h"
+#include "scenes/GameSounds.h"
+
+using namespace engine;
+using scenes::GameSounds;
+
+namespace {
+
+TEST(GameSoundsTest, EveryNamedSoundIsAudibleAndInRange) {
+  ASSERT_GE(GameSounds::Names().size(), 15u);
+  for (const std::string& name : GameSounds::Names()) {
+    SCOPED_TRACE(name);
+    auto clip = GameSounds::Make(name);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), name);
+    EXPECT_EQ(clip->frequency(), synth::kFrequency);
+    EXPECT_GT(clip->length(), 0.01f);
+    EXPECT_LT(clip->length(), 10.0f);
+    float peak = 0.0f;
+    double energy = 0.0;
+    for (float v : clip->samples()) {
+      ASSERT_TRUE(std::isfinite(v));
+      peak = std::max(peak, std::abs(v));
+      energy += static_cast<double>(v) * v;
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_GT(energy / static_cast<double>(clip->frames()), 1e-4);
+  }
+}
+
+TEST(GameSoundsTest, ClipsAreMadeOnceAndShared) {
+  EXPECT_EQ(GameSounds::Make("click"), GameSounds::Make("click"));
+  EXPECT_EQ(GameSounds::Music(0), GameSounds::Make("music1"));
+  EXPECT_EQ(GameSounds::Music(GameSounds::MusicCount() + 1), GameSounds::Make("music2"));
+  EXPECT_EQ(GameSounds::Music(-1), GameSounds::Music(GameSounds::MusicCount() - 1));
+}
+
+TEST(GameSoundsTest, LoopsJoinWithoutAStep) {
+  for (const char* name : {"engine", "engine_heavy", "train", "music1", "music2", "music3", "music4"}) {
+    SCOPED_TRACE(name);
+    auto clip = GameSounds::Make(name);
+    const auto& s = clip->samples();
+    // The jump across the seam is no larger than the largest jump inside the clip.
+    float largest = 0.0f;
+    for (std::size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largest);
+  }
+  // Four bars of four beats at the loop's tempo.
+  EXPECT_NEAR(GameSounds::Make("music1")->length(), 16 * 60.0f / 120.0f, 1e-3f);
+}
+
+TEST(GameSoundsTest, UnknownNameIsAnErrorListingTheKnownOnes) {
+  std::string error;
+  Log::SetConsoleLevel(LogLevel::Error);
+  int id = Log::AddObserver([&](LogLevel l, std::string_view m) {
+    if (l == LogLevel::Error) error = m;
+  });
+  EXPECT_EQ(GameSounds::Make("trumpet"), nullptr);
+  Log::RemoveObserver(id);
+  EXPECT_NE(error.find("'trumpet'"), std::string::npos);
+  EXPECT_NE(error.find("click"), std::string::npos);
+}
+
+}  // namespace
