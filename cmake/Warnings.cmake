@@ -5,8 +5,18 @@ function(vorning_target_warnings target)
                                            -Wno-unused-parameter)
 endfunction()
 
-# A library of one module: every .cpp in the folder, public headers included as <module/Header.h>
-# from src/ (game) or src/platform (engine layer).
+# The include folder of one library: build/include/<target>/<prefix> is a link to the library's
+# source folder, so its headers are included as "<prefix>/Header.h" and a target sees the headers
+# of the libraries it links and no others.
+function(vorning_include_folder target prefix source_dir)
+  set(root "${CMAKE_BINARY_DIR}/include/${target}")
+  file(MAKE_DIRECTORY "${root}")
+  file(CREATE_LINK "${source_dir}" "${root}/${prefix}" SYMBOLIC)
+  set(VORNING_INCLUDE_ROOT "${root}" PARENT_SCOPE)
+endfunction()
+
+# A library of one module: every .cpp in the folder, public headers included as
+# "<folder>/Header.h" through the library's own include folder.
 function(vorning_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -17,7 +27,9 @@ function(vorning_module name)
     add_library(${name} INTERFACE)
     set(scope INTERFACE)
   endif()
-  target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}/src/platform" "${CMAKE_SOURCE_DIR}/src")
+  get_filename_component(prefix "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  vorning_include_folder(${name} ${prefix} "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_include_directories(${name} ${scope} "${VORNING_INCLUDE_ROOT}")
   if(ARG_DEPS)
     target_link_libraries(${name} ${scope} ${ARG_DEPS})
   endif()
