@@ -1,19 +1,21 @@
 // The whole game, headless, as a player would run it:
-//   goal race-speed  simulated game seconds per second of one core while the autoplay bot races
-//                    every shipped level once (the scene build not counted), with the frame cost
-//                    split into physics (the physics steps with their contact callbacks), game
-//                    logic (every component callback, routine and timed call) and the rest (the
-//                    other platform systems: UI input and layout, tweens, animation, audio,
-//                    graphics);
+//   goal game-frame  one 1/60 s frame of the whole game: the executable's fourteen-level autoplay
+//                    run (`vorning --headless --autoplay --levels 14`, start-up and scene loads
+//                    included) on one core, its wall time over its frames, against one tick of the
+//                    bare-Bullet race-like world (bench/BareBullet.h) measured on the same core in
+//                    the same run;
+//   goal race-speed  the same runs' simulated seconds over their wall seconds;
 //   goal startup     from starting `vorning --headless` to the end of the first frame of the game
 //                    scene (boot, splash and all), median of several starts;
 //   goal memory      peak resident memory of `vorning --headless --autoplay --levels 12`.
-// Headless runs use one thread, so the goals count the CPU time of that thread (race speed) or
-// process (start-up): what the run takes on a core of its own, whatever else the machine is doing
-// meanwhile. The wall times are printed beside them.
+// Beside them, in-process: each shipped level raced by the bot, with the frame cost split into
+// physics (the physics steps with their contact callbacks), game logic (every component callback,
+// routine and timed call) and the rest (the other platform systems: UI input and layout, tweens,
+// animation, audio, graphics).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,10 +33,13 @@
 #include <string>
 #include <vector>
 
+#include "BareBullet.h"
 #include "Goals.h"
 #include "animation/AnimationSystem.h"
+#include "app/Runner.h"
 #include "audio/AudioSystem.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "graphics/Graphics.h"
 #include "graphics/Screen.h"
 #include "physics/PhysicsWorld.h"
@@ -243,6 +248,70 @@ double FirstGameFrameTime(const fs::path& dir) {
   return -1.0;
 }
 
+// The frames of the fourteen-level run, from the executable's own runner in this process (the
+// run is the same with the same seed and data).
+long FramesOfWholeRun(const fs::path& dir, int levels) {
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  app::RunOptions options;
+  options.headless = true;
+  options.seed = 1;
+  options.prefs = (dir / "frames.db").string();
+  options.autoplay = true;
+  options.levels = levels;
+  long frames = -1;
+  {
+    app::Runner runner(options);
+    if (runner.Prepare() != 0) return -1;
+    while (runner.Step()) {
+    }
+    frames = runner.world().time().frameCount;
+  }
+  engine::Assets::Clear();
+  scenes::PlaySession::Reset();
+  engine::Application::Reset();
+  return frames;
+}
+
+// game-frame and race-speed: the executable's run against the bare tick, alternating, on the core
+// this program runs on.
+void WholeGame(const fs::path& dir) {
+  const int levels = static_cast<int>(Data().levels.size());
+  const long frames = FramesOfWholeRun(dir, levels);
+  cpu_set_t all, one;
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&one);
+  CPU_SET(std::max(0, sched_getcpu()), &one);
+  sched_setaffinity(0, sizeof one, &one);  // the spawned runs inherit it
+  std::vector<double> bare, walls;
+  bool ok = frames > 0;
+  for (int round = 0; round < 3 && ok; ++round) {
+    bare.push_back(bench::BareTickMicroseconds(3));
+    const fs::path prefs = dir / ("whole" + std::to_string(round) + ".db");
+    const ProcessRun run = Spawn({"--headless", "--seed", "1", "--autoplay", "--levels",
+                                  std::to_string(levels), "--prefs", prefs.string()});
+    ok = run.code == 0;
+    walls.push_back(run.wallSeconds);
+  }
+  sched_setaffinity(0, sizeof all, &all);
+  if (!ok) {
+    std::printf("the whole-game run failed\n");
+    bench::ReportGoal("game-frame", 1e9, "x", "<=", 1.2);
+    bench::ReportGoal("race-speed", 0.0, "x real time", ">=", 500.0);
+    return;
+  }
+  std::sort(bare.begin(), bare.end());
+  std::sort(walls.begin(), walls.end());
+  const double b = bare[bare.size() / 2], wall = walls[walls.size() / 2];
+  const double frameUs = wall / static_cast<double>(frames) * 1e6;
+  std::printf(
+      "whole game: %d levels, %ld frames (%.1f simulated s) in %.3f s of wall time (median of %zu, from %.3f "
+      "to %.3f): %.2f us per frame; bare-Bullet tick %.2f us (from %.2f to %.2f)\n",
+      levels, frames, static_cast<double>(frames) / 60.0, wall, walls.size(), walls.front(), walls.back(),
+      frameUs, b, bare.front(), bare.back());
+  bench::ReportGoal("game-frame", frameUs / b, "x", "<=", 1.2);
+  bench::ReportGoal("race-speed", static_cast<double>(frames) / 60.0 / wall, "x real time", ">=", 500.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,10 +339,12 @@ int main(int argc, char** argv) {
       "%.3f s of wall time (%.0fx)\n",
       100.0 * physics / wall, 100.0 * logic / wall, 100.0 * rest / wall, game, cpu, game / cpu, wall,
       game / wall);
-  bench::ReportGoal("race-speed", allFinished ? game / cpu : 0.0, "x real time", ">=", 500.0);
+  if (!allFinished) std::printf("some level was not finished\n");
 
   const fs::path dir = fs::temp_directory_path() / ("vorning_bench_game_" + std::to_string(getpid()));
   fs::create_directories(dir);
+
+  WholeGame(dir);
 
   // Start-up: the median of seven starts, each ending right after the game scene's first frame.
   const double until = FirstGameFrameTime(dir);

@@ -1,10 +1,18 @@
-// Frame time of the renderer: 2,000 primitive meshes along a track seen by the race camera and the
-// race HUD on a full-screen canvas, at
-// 540 x 960, on software rendering with two threads (LP_NUM_THREADS=2, as on a small phone-class
-// machine). Without a display the benchmark starts itself again under xvfb-run.
+// Frame time of the renderer, on software rendering with two threads (LP_NUM_THREADS=2, as on a
+// small phone-class machine), at 540 x 960. Without a display the benchmark starts itself again
+// under xvfb-run.
 //
-// Goal lines: the median and the 99th percentile of whole frames (engine frame, drawing, showing).
-// VORNING_BENCH_SHOT=FILE also writes what the scene looks like.
+//   goal render-vs-floor  2,000 primitive meshes along a track seen by the race camera and the race
+//                         HUD on a full-screen canvas: the median whole frame (engine frame,
+//                         drawing, showing) over the median frame of the driver's floor for the
+//                         same triangles (Floor.h), the two measured in alternating blocks of the
+//                         same run; the frame itself is the figure render-frame;
+//   goal level-frame      levels 1 to 14 as the game plays them (the bot racing, through the
+//                         splash and every level start), drawn by the real renderer: the 99th
+//                         percentile of the frames after the first splash;
+//   goal hitch            the longest of those frames.
+// VORNING_BENCH_SHOT=FILE also writes what the 2,000-mesh scene looks like; VORNING_BENCH_LEVELS=N
+// replays only the first N levels.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,18 +22,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Floor.h"
 #include "Goals.h"
+#include "app/Runner.h"
 #include "engine/Engine.h"
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
 #include "graphics/Light.h"
 #include "graphics/MeshRenderer.h"
 #include "graphics/ParticleSystem.h"
+#include "render/FramePlan.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
+#include "scene/SceneManager.h"
 #include "ui/Ui.h"
 
 namespace {
@@ -141,6 +154,141 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double Percentile(std::vector<double> v, int p) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * static_cast<std::size_t>(p) / 100)];
+}
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// render-vs-floor, with the frame as a figure: blocks of frames of the scene and of its floor, one
+// after the other, so both see the same machine.
+void RenderAgainstFloor(Window& window) {
+  std::vector<double> frames, floorFrames;
+  double plan = 0, ui = 0, draw = 0, present = 0;
+  int floorTriangles = 0;
+  {
+    Scene scene(window);
+    for (int i = 0; i < 30; ++i) scene.world.Frame();
+    FramePlan framePlan;
+    const ViewSetup view = ViewSetup::For(Camera::main(), window.drawableWidth(), window.drawableHeight());
+    framePlan.Build(Graphics::Of(scene.world), view);
+    bench::Floor floor(framePlan, view.viewProjection);
+    floorTriangles = floor.triangles();
+    for (int i = 0; i < 10; ++i) floor.Frame(window);
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    constexpr int kBlocks = 20, kBlock = 20;
+    for (int block = 0; block < kBlocks; ++block) {
+      for (int i = 0; i < kBlock; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.world.Frame();
+        frames.push_back(MsSince(t0));
+        plan += scene.renderer->lastFrame().planMs;
+        ui += scene.renderer->lastFrame().uiMs;
+        draw += scene.renderer->lastFrame().drawMs;
+        present += scene.renderer->lastFrame().presentMs;
+      }
+      for (int i = 0; i < kBlock; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        floor.Frame(window);
+        floorFrames.push_back(MsSince(t0));
+      }
+    }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    const double n = static_cast<double>(frames.size());
+    const double cpu = (static_cast<double>(c1.tv_sec - c0.tv_sec) * 1e3 +
+                        static_cast<double>(c1.tv_nsec - c0.tv_nsec) / 1e6);
+    // All threads together (the program's and the software rasteriser's), scene and floor.
+    std::printf("bench_render: %.2f ms of CPU per frame over all threads (scene and floor frames)\n",
+                cpu / (2 * n));
+    std::printf("bench_render: mean plan %.2f ms, UI meshes %.2f ms, GL calls %.2f ms, present %.2f ms\n",
+                plan / n, ui / n, draw / n, present / n);
+    if (const char* shot = std::getenv("VORNING_BENCH_SHOT")) scene.renderer->SaveScreenshot(shot);
+    std::printf(
+        "bench_render: %d draw calls, %d objects, %d triangles, %d culled per frame; floor %d triangles\n",
+        scene.renderer->lastFrame().drawCalls, scene.renderer->lastFrame().instances,
+        scene.renderer->lastFrame().triangles, scene.renderer->lastFrame().culled, floorTriangles);
+    scene.renderer->Detach();
+  }
+  const double median = Median(frames), floorMedian = Median(floorFrames);
+  std::printf("bench_render: frame median %.2f ms (p99 %.2f), floor median %.2f ms (p99 %.2f)\n", median,
+              Percentile(frames, 99), floorMedian, Percentile(floorFrames, 99));
+  bench::ReportFigure("render-frame", median, "ms", "median whole frame of the 2,000-mesh scene");
+  bench::ReportGoal("render-vs-floor", median / floorMedian, "x", "<=", 1.25);
+}
+
+// level-frame and hitch: the game's own runner from the boot scene with the bot playing, every
+// frame drawn into the window and timed (the manual clock: 1/60 s of game time a frame, unpaced).
+void ReplayLevels(Window& window) {
+  namespace fs = std::filesystem;
+  int levels = 14;
+  if (const char* n = std::getenv("VORNING_BENCH_LEVELS")) levels = std::max(1, std::atoi(n));
+  const fs::path prefs =
+      fs::temp_directory_path() / ("vorning_bench_render_" + std::to_string(getpid()) + ".db");
+  app::RunOptions options;
+  options.headless = true;  // the runner's loop and clock; the window is this program's
+  options.seed = 1;
+  options.prefs = prefs.string();
+  options.autoplay = true;
+  options.levels = levels;
+  std::vector<double> frames;
+  std::vector<double> starts;  // the frame of each level start
+  double longest = 0.0;
+  std::string longestWhere;
+  {
+    app::Runner runner(options);
+    if (runner.Prepare() != 0) {
+      std::fprintf(stderr, "bench_render: the game cannot start; levels not replayed\n");
+      return;
+    }
+    World& world = runner.world();
+    Renderer& renderer = world.System<Renderer>();
+    renderer.Attach(window);
+    bool started = false, levelStart = false;
+    std::string scene = "Boot";
+    const int listener = SceneManager::AddLoadedListener([&](const engine::Scene& s, LoadSceneMode) {
+      scene = s.name;
+      if (s.name == "GamePlay") started = levelStart = true;
+    });
+    for (;;) {
+      window.PollEvents(world);
+      const auto t0 = std::chrono::steady_clock::now();
+      const bool more = runner.Step();
+      const double ms = MsSince(t0);
+      if (started) {
+        frames.push_back(ms);
+        if (levelStart) starts.push_back(ms);
+        if (ms > longest) {
+          longest = ms;
+          longestWhere = (levelStart ? "a level start, frame " : scene + ", frame ") +
+                         std::to_string(world.time().frameCount);
+        }
+        levelStart = false;
+      }
+      if (!more) break;
+    }
+    SceneManager::RemoveLoadedListener(listener);
+    renderer.Detach();
+  }
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(prefs.string() + suffix, ec);
+  std::printf(
+      "bench_render: %d levels replayed, %zu frames after the splash: median %.2f ms, p99 %.2f ms, "
+      "longest %.1f ms (%s); level starts: longest %.1f ms\n",
+      levels, frames.size(), Median(frames), Percentile(frames, 99), longest, longestWhere.c_str(),
+      starts.empty() ? 0.0 : *std::max_element(starts.begin(), starts.end()));
+  bench::ReportGoal("level-frame", Percentile(frames, 99), "ms", "<", 12.0);
+  bench::ReportGoal("hitch", longest, "ms", "<", 33.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,42 +308,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  // The goal figures, from one run of whole frames after a warm-up.
-  std::vector<double> samples;
-  double plan = 0, ui = 0, draw = 0, present = 0;
-  {
-    Scene scene(*window);
-    for (int i = 0; i < 30; ++i) scene.world.Frame();
-    timespec c0{}, c1{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
-    for (int i = 0; i < 400; ++i) {
-      auto t0 = std::chrono::steady_clock::now();
-      scene.world.Frame();
-      auto t1 = std::chrono::steady_clock::now();
-      samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      plan += scene.renderer->lastFrame().planMs;
-      ui += scene.renderer->lastFrame().uiMs;
-      draw += scene.renderer->lastFrame().drawMs;
-      present += scene.renderer->lastFrame().presentMs;
-    }
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
-    double cpu = (static_cast<double>(c1.tv_sec - c0.tv_sec) * 1e3 +
-                  static_cast<double>(c1.tv_nsec - c0.tv_nsec) / 1e6);
-    // All threads together (the program's and the software rasteriser's): steadier than wall time
-    // on a busy machine.
-    std::printf("bench_render: %.2f ms of CPU per frame over all threads\n", cpu / 400);
-    std::printf("bench_render: mean plan %.2f ms, UI meshes %.2f ms, GL calls %.2f ms, present %.2f ms\n",
-                plan / 400, ui / 400, draw / 400, present / 400);
-    if (const char* shot = std::getenv("VORNING_BENCH_SHOT")) scene.renderer->SaveScreenshot(shot);
-    std::printf("bench_render: %d draw calls, %d objects, %d triangles, %d culled per frame\n",
-                scene.renderer->lastFrame().drawCalls, scene.renderer->lastFrame().instances,
-                scene.renderer->lastFrame().triangles, scene.renderer->lastFrame().culled);
-    scene.renderer->Detach();
-  }
-  std::sort(samples.begin(), samples.end());
-  double median = samples[samples.size() / 2];
-  double p99 = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
-  bench::ReportGoal("render-frame", median, "ms", "<", 8.0);
-  bench::ReportGoal("render-frame-p99", p99, "ms", "<", 16.7);
+  RenderAgainstFloor(*window);
+  ReplayLevels(*window);
   return 0;
 }

@@ -1,0 +1,117 @@
+#pragma once
+// The race-like world of the physics benchmark, written on bare Bullet: 150 static boxes along z,
+// four runners whose velocity is set every tick, and per runner per tick the two probes of the
+// motion rules (a thin sphere cast down from inside the runner, a short ray forward from its
+// back). Benchmarks compare what our code costs against its tick, measured in the same run.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+inline constexpr int kTicks = 6000;
+inline constexpr float kTick = 0.01f;
+inline constexpr int kBoxes = 150;
+inline constexpr float kBoxLength = 4.0f;
+inline constexpr int kRunners = 4;
+inline constexpr float kSpeed = 6.0f;
+
+inline float RunnerX(int i) { return -3.0f + 2.0f * static_cast<float>(i); }
+
+// Bare Bullet: the same world written the way one would without our layer. The casts skip the
+// caster's own body in the broad-phase filter.
+
+struct SkipSelfRay : btCollisionWorld::ClosestRayResultCallback {
+  const btCollisionObject* self;
+  SkipSelfRay(const btVector3& from, const btVector3& to, const btCollisionObject* s)
+      : ClosestRayResultCallback(from, to), self(s) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
+  }
+};
+
+struct SkipSelfSweep : btCollisionWorld::ClosestConvexResultCallback {
+  const btCollisionObject* self;
+  SkipSelfSweep(const btVector3& from, const btVector3& to, const btCollisionObject* s)
+      : ClosestConvexResultCallback(from, to), self(s) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+  }
+};
+
+inline double RunBare(long& hits) {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+  world.setGravity(btVector3(0, -9.81f, 0));
+  btBoxShape boxShape(btVector3(5, 0.5f, kBoxLength / 2));
+  std::vector<std::unique_ptr<btRigidBody>> boxes;
+  for (int i = 0; i < kBoxes; ++i) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &boxShape);
+    info.m_friction = 0.6f;
+    auto box = std::make_unique<btRigidBody>(info);
+    box->getWorldTransform().setOrigin(
+        btVector3(0, -0.5f, kBoxLength * (static_cast<float>(i) + 0.5f) - 10.0f));
+    world.addRigidBody(box.get());
+    boxes.push_back(std::move(box));
+  }
+  btCapsuleShape capsule(0.5f, 1.0f);
+  btSphereShape probe(0.05f);
+  std::vector<std::unique_ptr<btRigidBody>> runners;
+  for (int i = 0; i < kRunners; ++i) {
+    btVector3 inertia(0, 0, 0);
+    capsule.calculateLocalInertia(1, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &capsule, inertia);
+    info.m_friction = 0.6f;
+    auto runner = std::make_unique<btRigidBody>(info);
+    runner->getWorldTransform().setOrigin(btVector3(RunnerX(i), 1, 0));  // the capsule's centre
+    runner->setAngularFactor(0);
+    world.addRigidBody(runner.get());
+    runners.push_back(std::move(runner));
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  for (int tick = 0; tick < kTicks; ++tick) {
+    for (auto& r : runners) {
+      const btTransform& x = r->getWorldTransform();
+      btVector3 feet = x.getOrigin() - btVector3(0, 1, 0);
+      btVector3 up = x.getBasis().getColumn(1);
+      btVector3 forward = x.getBasis().getColumn(2);
+      btVector3 from = feet + btVector3(0, 1, 0.01f);
+      btVector3 to = from - up * 1.2f;
+      SkipSelfSweep down(from, to, r.get());
+      world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
+                            btTransform(btQuaternion::getIdentity(), to), down);
+      if (down.hasHit()) ++hits;
+      btVector3 rayFrom = feet + btVector3(0, 0.5f, -0.5f);
+      SkipSelfRay ahead(rayFrom, rayFrom + forward * 1.0f, r.get());
+      world.rayTest(ahead.m_rayFromWorld, ahead.m_rayToWorld, ahead);
+      if (ahead.hasHit()) ++hits;
+      r->setLinearVelocity(forward * kSpeed);
+      r->activate(true);
+    }
+    world.stepSimulation(kTick, 0, kTick);
+  }
+  auto t1 = std::chrono::steady_clock::now();
+  for (auto& r : runners) world.removeRigidBody(r.get());
+  for (auto& b : boxes) world.removeRigidBody(b.get());
+  return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// Microseconds of one bare tick: the median of `rounds` runs of kTicks ticks.
+inline double BareTickMicroseconds(int rounds = 5) {
+  std::vector<double> us;
+  for (int r = 0; r < rounds; ++r) {
+    long hits = 0;
+    us.push_back(RunBare(hits) / kTicks * 1e6);
+  }
+  std::sort(us.begin(), us.end());
+  return us[us.size() / 2];
+}
+
+}  // namespace bench
