@@ -28,6 +28,7 @@ void RegisterScriptHandlers(ScriptHost& script) {
   // from the renderer.
   RegisterUiScriptHandlers(script);
   RegisterRenderScriptHandlers(script);
+  RegisterServiceScriptCommands(script);
 }
 
 void ConfigureRun(const RunOptions& options) {

@@ -16,6 +16,8 @@
 #include "prefs/Prefs.h"
 #include "scene/SceneManager.h"
 #include "services/Application.h"
+#include "services/MainThread.h"
+#include "services/Services.h"
 #include "services/Settings.h"
 
 namespace app {
@@ -80,6 +82,7 @@ int Runner::Prepare() {
     settings = (fs::path(data) / "settings.json").string();
   }
   if (settings && !engine::Settings::LoadFile(*settings, &error)) return Fail(error, 2);
+  if (!engine::services::Services::Configure(&error)) return Fail(error, 2);
 
   // From here on what happens is traced.
   if (m_Options.trace && !engine::Trace::StartFile(*m_Options.trace)) {
@@ -127,11 +130,17 @@ int Runner::Prepare() {
   }
   Application::SetLinkMode(m_Mode == RunMode::Windowed ? engine::LinkMode::Launch : engine::LinkMode::Record);
   if (m_Options.autoplay) Application::SetLaunchFlag("autoplay");
+  // A full-screen ad closes by itself at its end where nobody can tap its close button: headless
+  // runs and the bot; in the window it waits for the player (the settings may say otherwise).
+  if (!engine::services::OfflineAds::behaviour().closeByItself) {
+    engine::services::OfflineAds::SetCloseByItself(m_Mode == RunMode::Headless || m_Options.autoplay);
+  }
   ConfigureRun(m_Options);
 
   const std::uint32_t seed = m_Options.seed ? *m_Options.seed : std::random_device{}();
   engine::Random::Seed(seed);
   m_World = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>());
+  engine::services::MainThread::Attach(*m_World);  // service completions arrive at step 3
   engine::Log::Info("Seed " + std::to_string(seed) + ", first scene '" + first + "'.");
   m_Prepared = true;
   engine::SceneManager::LoadScene(first);
@@ -172,6 +181,7 @@ void Runner::Finish() {
                       std::to_string(t.unscaledTime) + " s.");
     m_World.reset();  // components get their last callbacks while the trace and store are open
   }
+  engine::services::Services::Reset();
   engine::Trace::Stop();
   engine::Prefs::Close();
 }

@@ -169,6 +169,10 @@ TEST_F(EndToEnd, WrongInputsStopBeforeTheRunWithCode2AndOneLine) {
       {{"--script", Write("cmd.txt", "at 1 fly away\n")}, "cmd.txt:1: unknown command 'fly'"},
       {{"--scene", "Nowhere"}, "no scene named 'Nowhere'"},
       {{"--settings", Write("broken.json", "{\"application\": ")}, "broken.json: not valid JSON"},
+      {{"--settings", Write("ads.json", R"({"ads": {"sdkKey": "abc"}})")}, "ads.json: ads.sdkKey: expected 86"},
+      {{"--settings", Write("fill.json", R"({"ads": {"fill": {"direct": {"mrec": 1}}}})")},
+       "fill.json: ads.fill.direct.mrec: expected true or false"},
+      {{"--script", Write("ad.txt", "at 1 ad fill direct popup on\n")}, "ad.txt:1: 'ad' takes a format"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Hooks.h"
 #include "app/Script.h"
 #include "engine/Engine.h"
 #include "services/Application.h"
+#include "services/OfflineAds.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -145,6 +148,47 @@ TEST_F(ScriptRunTest, LaterCommandsCanBeDeclaredWithTheirOwnCheck) {
   EXPECT_EQ(seen, (std::vector<std::string>{"fill"}));
   EXPECT_TRUE(host.HasHandler("ad"));
   EXPECT_FALSE(host.HasHandler("tap"));
+}
+
+TEST_F(ScriptRunTest, AdCommandsSetFillsAndCloseOrWatchTheAdOnScreen) {
+  namespace sv = engine::services;
+  sv::Services::Reset();
+  engine::World world{std::make_unique<engine::ManualClock>()};
+  ScriptHost host;
+  app::RegisterServiceScriptCommands(host);
+  std::string error;
+  for (const char* bad : {"at 1 ad\n", "at 1 ad fill\n", "at 1 ad fill mediation banner maybe\n",
+                          "at 1 ad fill cloud banner on\n", "at 1 ad close now\n"}) {
+    EXPECT_FALSE(host.Parse(bad, "s.txt", &error)) << bad;
+  }
+  ASSERT_TRUE(host.Parse("at 0 ad fill direct rewarded off\n"
+                         "at 0 ad fill mediation mrec off\n"
+                         "at 1 ad fill direct rewarded on\n"
+                         "at 2 ad watch\n"
+                         "at 3 ad close\n",
+                         "s.txt", &error))
+      << error;
+  host.RunDue(0);
+  EXPECT_FALSE(sv::OfflineAds::fill(sv::AdNetwork::Direct, sv::AdFormat::Rewarded));
+  EXPECT_FALSE(sv::OfflineAds::fill(sv::AdNetwork::Mediation, sv::AdFormat::Mrec));
+  host.RunDue(1);
+  EXPECT_TRUE(sv::OfflineAds::fill(sv::AdNetwork::Direct, sv::AdFormat::Rewarded));
+
+  auto ad = sv::Services::direct().CreateRewarded("unit");
+  int rewards = 0;
+  ad->userEarnedReward.Subscribe([&](const sv::DirectReward&) { ++rewards; });
+  ad->LoadAd({});
+  world.RunFor(1.0);
+  ad->Show();
+  world.RunFor(1.0);
+  host.RunDue(2);  // watched to the end at once
+  world.RunFor(0.1);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(sv::OfflineAds::showing(), nullptr);  // closed by itself at its end (no window)
+  host.RunDue(3);  // nothing left to close: a warning
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.back(), "ad close: no full-screen ad is showing.");
+  sv::Services::Reset();
 }
 
 }  // namespace
