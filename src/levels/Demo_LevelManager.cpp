@@ -36,11 +36,13 @@ void Demo_LevelManager::Awake() {
                          std::to_string(count) + " levels; level " + std::to_string(Reached(count)) +
                          " is played.");
   }
+  // The pick is for this one start of the game scene: used here and cleared at once, so the order
+  // in which the scene's objects are created does not matter.
   int picked = LevelSelection::tempLevel();
+  if (picked != -1) LevelSelection::SetTempLevel(-1);
   if (picked != -1 && (picked < 0 || picked >= count)) {
     engine::Log::Warning("The picked level " + std::to_string(picked) + " is not one of the " +
                          std::to_string(count) + " levels; the furthest level reached is played.");
-    LevelSelection::SetTempLevel(-1);
     picked = -1;
   }
   currLevel = picked == -1 ? Reached(count) : picked;

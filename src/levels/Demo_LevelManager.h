@@ -8,11 +8,13 @@
 //
 // Progress is kept in the preferences store: "Demo_Levels" (the furthest level reached, 0-based,
 // 0 when absent), "tempLevel" (the picked level, -1 for none; through LevelSelection) and "Level"
-// + index (1 when unlocked).
+// + index (1 when unlocked). The manager alone reads and writes the first two: it reads the pick
+// when it is created and clears it at once (a pick is for one start of the game scene), so no other
+// object of the scene, built before or after it, can lose it.
 //
 // Levels whose number changed between versions: a stored progress past the last level object plays
 // the last level (a negative one the first), and finishing it wraps to the first as usual; a picked
-// level that does not exist is dropped (the key goes back to -1) and the furthest level is played.
+// level that does not exist is dropped and the furthest level is played.
 // Both are logged as warnings. With no level objects at all nothing is played (an error is logged).
 //
 // The list may hold empty entries with m_BuildLevel set: the level played is then built when the

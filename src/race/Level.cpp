@@ -13,4 +13,5 @@ void Level::OnEnable() {
   buttons->Shape1Index = static_cast<int>(Shape1Index);
   buttons->Shape2Index = static_cast<int>(Shape2Index);
   buttons->Shape3Index = static_cast<int>(Shape3Index);
+  buttons->levelIdx = levelIdx;
 }

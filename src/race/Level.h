@@ -1,6 +1,6 @@
 #pragma once
-// A level's root object: the shapes this level offers, handed to the shape buttons when the level
-// is enabled (the level manager activates only the level being played, after writing levelIdx).
+// A level's root object: the shapes this level offers and its index, handed to the shape buttons
+// when the level is enabled (the level manager activates only the level being played, after writing levelIdx).
 
 #include "engine/Component.h"
 #include "engine/Object.h"

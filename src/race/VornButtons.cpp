@@ -6,8 +6,6 @@
 #include "engine/Log.h"
 #include "engine/Operations.h"
 #include "engine/Transform.h"
-#include "levels/LevelSelection.h"
-#include "prefs/Prefs.h"
 #include "race/AIController.h"
 #include "race/PlayerController.h"
 #include "race/Shapes.h"
@@ -26,16 +24,6 @@ constexpr float kRevealDelay = 0.2f;
 }  // namespace
 
 void VornButtons::OnEnable() {
-  const int storedLevel = engine::Prefs::GetInt("Demo_Levels", 0);
-  const int pickedLevel = LevelSelection::tempLevel();
-  // The first level: no progress yet and nothing picked, or level 0 picked later on.
-  if ((storedLevel == 0 && pickedLevel == -1) || (storedLevel != 0 && pickedLevel == 0)) {
-    if (BgImages.size() > 2) {
-      if (engine::Image* bg = BgImages[2].Get()) bg->SetEnabled(false);
-    }
-  }
-  LevelSelection::SetTempLevel(-1);
-
   if (m_Reveal) StopRoutine(m_Reveal);
   IsAnimationPlaying = true;
   m_Reveal = StartRoutine(animationShapes());
@@ -45,6 +33,9 @@ engine::Routine VornButtons::animationShapes() {
   co_await engine::WaitForSeconds{kRevealDelay};
 
   AS = GetComponent<engine::AudioSource>();
+  if (levelIdx == 0 && BgImages.size() > 2) {
+    if (engine::Image* bg = BgImages[2].Get()) bg->SetEnabled(false);
+  }
   std::size_t count = 3;
   if (Shape2Index == kEmptySlot) {
     HideButton(0);

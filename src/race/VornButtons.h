@@ -11,8 +11,11 @@
 // After the reveal a tap asks the player to switch and, only when the switch is accepted,
 // highlights the tapped button.
 //
-// The reveal reads Shape1Index..Shape3Index 0.2 s after enabling, so the level may write them in
-// its own OnEnable, before or after this one.
+// On the first level (levelIdx 0) the reveal hides the third button's background.
+//
+// The reveal reads Shape1Index..Shape3Index and levelIdx 0.2 s after enabling, so the level may
+// write them in its own OnEnable, before or after this one. The buttons read no stored progress:
+// which level is played is the level manager's alone.
 
 #include <vector>
 
@@ -44,6 +47,8 @@ class VornButtons : public engine::Component {
   int Shape1Index = 0;
   int Shape2Index = 0;
   int Shape3Index = 0;
+  // The running level's index, set by Level; -1 until a level has said.
+  int levelIdx = -1;
 
   // True from enabling until the reveal ends; taps are ignored meanwhile.
   bool IsAnimationPlaying = false;

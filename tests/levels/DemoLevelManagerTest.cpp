@@ -125,7 +125,7 @@ struct PickCase {
   std::optional<int> picked;  // "tempLevel"; none: absent
   int played;
   int storedAfterFinish;
-  int pickedAfter;  // "tempLevel" after the manager was created (-1 read when absent)
+  int pickedAfter;  // "tempLevel" after the manager was created (-1 read when absent): a pick is used once
   bool warns;
 };
 void PrintTo(const PickCase& c, std::ostream* os) { *os << c.what; }
@@ -153,8 +153,8 @@ TEST_P(PickCases, PlayTheRightLevelAndAdvanceTheProgressOnlyFromTheFurthest) {
 const PickCase kPickCases[] = {
     {"the furthest level advances", 10, 4, std::nullopt, 4, 5, -1, false},
     {"finishing the last level wraps to the first", 10, 9, std::nullopt, 9, 0, -1, false},
-    {"a replayed earlier level leaves the progress", 10, 7, 3, 3, 7, 3, false},
-    {"picking the furthest level itself advances it", 10, 7, 7, 7, 8, 7, false},
+    {"a replayed earlier level leaves the progress", 10, 7, 3, 3, 7, -1, false},
+    {"picking the furthest level itself advances it", 10, 7, 7, 7, 8, -1, false},
     {"a stored level past a list that got shorter plays the last one, then wraps", 12, 15, std::nullopt, 11,
      0, -1, true},
     {"a negative stored level plays the first", 12, -3, std::nullopt, 0, 1, -1, true},

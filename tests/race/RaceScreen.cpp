@@ -26,7 +26,7 @@ SpritePtr Plain(const std::string& name) {
 }  // namespace
 
 RaceScreen BuildRaceScreen(World& world, PlayerController& player, const std::array<AIController*, 3>& ais,
-                           Shapes s1, Shapes s2, Shapes s3, int icons) {
+                           Shapes s1, Shapes s2, Shapes s3, int icons, int levelIdx) {
   RaceScreen screen;
   for (int i = 0; i < icons; ++i) screen.icons.push_back(Plain("icon" + std::to_string(i)));
   screen.selected = Plain("selected");
@@ -59,6 +59,7 @@ RaceScreen BuildRaceScreen(World& world, PlayerController& player, const std::ar
   level.Shape1Index = s1;
   level.Shape2Index = s2;
   level.Shape3Index = s3;
+  level.levelIdx = levelIdx;
 
   screen.buttons = &buttons;
   screen.level = &level;

@@ -31,6 +31,6 @@ struct RaceScreen {
 // `icons` of them (0 for one per Shapes value).
 RaceScreen BuildRaceScreen(engine::World& world, PlayerController& player,
                            const std::array<AIController*, 3>& ais, Shapes s1, Shapes s2, Shapes s3,
-                           int icons = kShapeIcons);
+                           int icons = kShapeIcons, int levelIdx = 1);
 
 }  // namespace race_test

@@ -205,11 +205,11 @@ TEST_F(ButtonsTest, OnlyTheFirstSpinTicks) {
   EXPECT_FALSE(buttons->AS->isPlaying());
 }
 
-// The third button's background on the first level, by the stored level and the picked one.
+// The third button's background on the first level, by the index the level hands over. The
+// buttons never touch the stored progress or the pick: those are the level manager's.
 struct FirstLevelCase {
   const char* what;
-  int stored;  // "Demo_Levels"; -99 for none stored
-  int picked;  // "tempLevel"; -99 for none stored
+  int levelIdx;
   bool hidden;
   friend void PrintTo(const FirstLevelCase& c, std::ostream* os) { *os << c.what; }
 };
@@ -218,22 +218,23 @@ class FirstLevelTest : public ButtonsTest, public ::testing::WithParamInterface<
 
 TEST_P(FirstLevelTest, ThirdBackgroundHiddenOnTheFirstLevelOnly) {
   const FirstLevelCase& c = GetParam();
-  if (c.stored != -99) Prefs::SetInt("Demo_Levels", c.stored);
-  if (c.picked != -99) Prefs::SetInt("tempLevel", c.picked);
-  Build(Shapes::Car, Shapes::Boat, Shapes::AirPlane);
+  Prefs::SetInt("Demo_Levels", 4);
+  Prefs::SetInt("tempLevel", 2);
+  screen = BuildRaceScreen(world, *player.player, {&Ai(0), &Ai(1), &Ai(2)}, Shapes::Car, Shapes::Boat,
+                           Shapes::AirPlane, kShapeIcons, c.levelIdx);
+  buttons = screen.buttons;
+  EXPECT_TRUE(buttons->BgImages[2]->enabled()) << "decided with the shapes, when the level has spoken";
+  RevealEnd();
   EXPECT_EQ(!buttons->BgImages[2]->enabled(), c.hidden);
   EXPECT_TRUE(buttons->BgImages[0]->enabled());
-  // The pick has been used: it is cleared for the next start of the game scene.
-  EXPECT_EQ(Prefs::GetInt("tempLevel", 5), -1);
+  EXPECT_EQ(Prefs::GetInt("tempLevel", 5), 2);
+  EXPECT_EQ(Prefs::GetInt("Demo_Levels", 5), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FirstLevelTest,
-                         ::testing::Values(FirstLevelCase{"FreshInstall", -99, -99, true},
-                                           FirstLevelCase{"StoredZeroNothingPicked", 0, -1, true},
-                                           FirstLevelCase{"LaterLevelZeroPicked", 4, 0, true},
-                                           FirstLevelCase{"LaterLevelNothingPicked", 4, -1, false},
-                                           FirstLevelCase{"StoredZeroLevelTwoPicked", 0, 2, false},
-                                           FirstLevelCase{"LaterLevelAnotherPicked", 4, 2, false}),
+                         ::testing::Values(FirstLevelCase{"FirstLevel", 0, true},
+                                           FirstLevelCase{"SecondLevel", 1, false},
+                                           FirstLevelCase{"LaterLevel", 9, false}),
                          [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(ButtonsTest, EnablingAgainRestartsTheRevealWithoutPausingThePlayer) {

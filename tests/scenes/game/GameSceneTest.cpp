@@ -113,6 +113,51 @@ TEST_F(GameSceneTest, HoldsTheStoredLevelAloneActiveTheRacersTheCameraAndTheRace
   }
 }
 
+// The race screen is built before the level manager: the pick must still reach the manager, and
+// nothing that is built first may clear it.
+TEST_F(GameSceneTest, APickedLevelIsPlayedAndFinishingItKeepsTheFurthestLevel) {
+  ASSERT_GE(Shipped().levels.size(), 8u);
+  Prefs::SetInt("Demo_Levels", 7);
+  Prefs::SetInt("tempLevel", 3);
+  Build();
+  const auto& levels = scene.manager->levels;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(levels[i] && levels[i]->activeSelf(), i == 3) << i;
+  }
+  RunSeconds(4.0);  // the reveal ends: the pick has been used
+  EXPECT_EQ(TextAt("Canvas/LevelTitle")->text(), "LEVEL 4");
+  EXPECT_EQ(Prefs::GetInt("tempLevel", 5), -1) << "a pick is for one start of the game scene";
+  const scenes::LevelData& level = Shipped().levels[3];
+  ASSERT_EQ(scene.player->indexesToSwitch.size(), level.shapes.size());
+  for (std::size_t i = 0; i < level.shapes.size(); ++i) {
+    EXPECT_EQ(scene.player->indexesToSwitch[i], static_cast<int>(level.shapes[i]));
+  }
+  EXPECT_TRUE(scene.buttons->BgImages[2]->enabled()) << "not the first level";
+
+  scene.manager->NextLevel();
+  EXPECT_EQ(Prefs::GetInt("Demo_Levels", 0), 7) << "a replayed level leaves the progress";
+}
+
+// The first level hides the third button's background, whichever way it came to be played.
+TEST_F(GameSceneTest, OnTheFirstLevelTheThirdButtonsBackgroundIsHidden) {
+  const struct {
+    int stored;
+    int picked;
+    bool hidden;
+  } cases[] = {{0, -1, true}, {4, 0, true}, {0, 0, true}, {4, -1, false}, {0, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored) + ", picked " + std::to_string(c.picked));
+    Prefs::DeleteAll();
+    Prefs::SetInt("Demo_Levels", c.stored);
+    Prefs::SetInt("tempLevel", c.picked);
+    world = std::make_unique<World>(std::make_unique<ManualClock>());
+    Build();
+    RunSeconds(4.0);
+    EXPECT_EQ(!scene.buttons->BgImages[2]->enabled(), c.hidden);
+    EXPECT_TRUE(scene.buttons->BgImages[0]->enabled());
+  }
+}
+
 TEST_F(GameSceneTest, TheRevealOffersTheLevelsShapesOnTheButtonsAndStartsTheRace) {
   Build();
   const scenes::LevelData& level = Shipped().levels[0];
