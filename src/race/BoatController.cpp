@@ -4,18 +4,19 @@
 #include "engine/Transform.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
+#include "race/TerrainTags.h"
 
 void BoatController::Start() {
-  rb = GetComponent<engine::Rigidbody>();
+  ShapeMotion::Start();
   m_Collider = GetComponent<engine::CapsuleCollider>();
 }
 
 void BoatController::OnEnable() {
-  if (!rb) rb = GetComponent<engine::Rigidbody>();
+  FetchBody();
   stopMoving = false;
   emitWaterParticles = false;
   // Switched in where the last look below found no water: start as a heavy body under gravity.
-  if (!hitDown.IsTagged(water)) SinkIntoPhysics();
+  if (!hitDown.IsTagged(TerrainTag::Water)) SinkIntoPhysics();
 }
 
 void BoatController::SinkIntoPhysics() {
@@ -26,9 +27,7 @@ void BoatController::SinkIntoPhysics() {
 }
 
 void BoatController::Update() {
-  engine::Transform& t = transform();
-  hitDown = CastDown(t, kGroundProbe, IgnoreMe);
-  hitForward = CastForward(t, kFrontProbe, IgnoreMe);
+  Probe(kGroundProbe, kFrontProbe);
 
   engine::Rigidbody* body = rb.Get();
   if (!body) return;
@@ -36,7 +35,7 @@ void BoatController::Update() {
   if (engine::CapsuleCollider* hull = m_Collider.Get()) hull->SetTrigger(!body->useGravity());
   if (engine::GameObject* bubbles = waterBubblesParticle.Get()) bubbles->SetActive(emitWaterParticles);
 
-  const bool onWater = hitDown.IsTagged(water);
+  const bool onWater = hitDown.IsTagged(TerrainTag::Water);
   if (stopMoving) {
     if (!onWater) {
       SinkIntoPhysics();
@@ -44,7 +43,7 @@ void BoatController::Update() {
     }
     stopMoving = false;
   }
-  if (!onWater || hitForward.IsTagged(boatStopper)) {
+  if (!onWater || hitForward.IsTagged(TerrainTag::BoatStopper)) {
     stopMoving = true;
     body->SetVelocity(engine::Vec3::zero);
     return;
@@ -53,6 +52,7 @@ void BoatController::Update() {
   emitWaterParticles = true;
   body->SetMass(kFloatMass);
   body->SetUseGravity(false);
+  engine::Transform& t = transform();
   const engine::Vector3 p = t.position();
   const float waterLevel = hitDown.collider->transform().position().y;
   t.SetPosition({p.x, waterLevel + kRideHeight, p.z + speed});

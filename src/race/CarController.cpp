@@ -5,32 +5,21 @@
 #include "engine/Transform.h"
 #include "physics/Rigidbody.h"
 #include "race/PlayerFinish.h"
+#include "race/TerrainTags.h"
 
 void CarController::Awake() {
-  if (!rb) rb = GetComponent<engine::Rigidbody>();
-  if (engine::Rigidbody* body = rb.Get()) m_lastRbDrag = body->drag();
+  if (engine::Rigidbody* body = FetchBody()) m_lastRbDrag = body->drag();
 }
-
-void CarController::Start() { rb = GetComponent<engine::Rigidbody>(); }
 
 void CarController::OnEnable() {
   stopMoving = false;
-  if (!rb) rb = GetComponent<engine::Rigidbody>();
-  engine::Rigidbody* body = rb.Get();
+  engine::Rigidbody* body = FetchBody();
   if (!body) return;
   body->SetDrag(m_lastRbDrag);
-  body->SetVelocity(storedVelocity);
-  const engine::Vector3 spin = body->angularVelocity();
-  if (glm::dot(spin, spin) >= 1e-10f) body->SetAngularVelocity(storedAngularVelocity);
-  body->WakeUp();
+  RestoreVelocity();
 }
 
-void CarController::OnDisable() {
-  if (engine::Rigidbody* body = rb.Get()) {
-    storedVelocity = body->velocity();
-    storedAngularVelocity = body->angularVelocity();
-  }
-}
+void CarController::OnDisable() { StoreVelocity(); }
 
 void CarController::PreventCarFromRollOver() {
   engine::Transform& t = transform();
@@ -41,12 +30,11 @@ void CarController::PreventCarFromRollOver() {
 
 void CarController::FixedUpdate() {
   PreventCarFromRollOver();
-  engine::Transform& t = transform();
-  hitDown = CastDown(t, kGroundProbe, IgnoreMe);
-  hitForward = CastForward(t, kFrontProbe, IgnoreMe);
+  Probe(kGroundProbe, kFrontProbe);
 
   engine::Rigidbody* body = rb.Get();
   if (!body) return;
+  engine::Transform& t = transform();
   const float dt = engine::Time::deltaTime();
   if (!hitDown.hit()) {
     // Airborne: ease the nose back to level.
@@ -58,10 +46,10 @@ void CarController::FixedUpdate() {
   }
 
   if (stopMoving) return;
-  if (hitForward.IsTagged(cliff) || hitDown.IsTagged(slope)) {
+  if (hitForward.IsTagged(TerrainTag::Cliff) || hitDown.IsTagged(TerrainTag::StairSlope)) {
     stopMoving = true;
     body->SetVelocity(body->velocity() * 0.25f);
-  } else if (hitDown.IsTagged(water) || hitDown.IsTagged(bridge)) {
+  } else if (hitDown.IsTagged(TerrainTag::Water) || hitDown.IsTagged(TerrainTag::Bridge)) {
     body->SetVelocity(t.forward() * speed / 10.0f);
   } else if (hitDown.hit()) {
     body->SetVelocity(t.forward() * speed);
@@ -76,10 +64,10 @@ void CarController::Update() {
 }
 
 void CarController::OnTriggerEnter(engine::Collider& other) {
-  if (other.gameObject().CompareTag(cliff)) stopMoving = true;
+  if (other.gameObject().CompareTag(TerrainTag::Cliff)) stopMoving = true;
   CompleteLevelOnFinish(*this, other);
 }
 
 void CarController::OnTriggerExit(engine::Collider& other) {
-  if (other.gameObject().CompareTag(cliff)) stopMoving = false;
+  if (other.gameObject().CompareTag(TerrainTag::Cliff)) stopMoving = false;
 }

@@ -6,36 +6,12 @@
 // its velocity) until it is switched in again or leaves a "Cliff" trigger volume; while stopped
 // its drag grows by the elapsed time every frame. It keeps its velocity across being switched out.
 
-#include <string>
-
-#include "engine/Component.h"
 #include "engine/Math.h"
-#include "engine/Object.h"
-#include "physics/Physics.h"
 #include "race/ClampAngle.h"
-#include "race/ShapeProbes.h"
+#include "race/ShapeMotion.h"
 
-namespace engine {
-class Rigidbody;
-}  // namespace engine
-
-class CarController : public engine::Component {
+class CarController : public ShapeMotion {
  public:
-  // Designer data.
-  float speed = 0.0f;  // world units per second
-  engine::LayerMask IgnoreMe = 0;
-
-  engine::Ref<engine::Rigidbody> rb;  // when created (if empty) and when first active
-  ProbeHit hitDown;
-  ProbeHit hitForward;
-  bool stopMoving = false;
-  std::string slope{"StairSlope"};
-  std::string cliff{"Cliff"};
-  std::string finish{"FinishA"};
-  std::string water{"Water"};
-  std::string bridge{"Bridge"};
-  engine::Vector3 storedVelocity{0.0f};
-  engine::Vector3 storedAngularVelocity{0.0f};
   // The body's drag when created; restored whenever the car moves.
   float m_lastRbDrag = 0.0f;
   // Smoothing state of the nose levelling in the air.
@@ -51,7 +27,6 @@ class CarController : public engine::Component {
   static float ClampAngle(float current, float min, float max) { return ::ClampAngle(current, min, max); }
 
   void Awake() override;
-  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void FixedUpdate() override;

@@ -5,18 +5,16 @@
 #include "engine/Transform.h"
 #include "physics/Rigidbody.h"
 #include "race/PlayerFinish.h"
-
-void GliderController::Start() { rb = GetComponent<engine::Rigidbody>(); }
+#include "race/TerrainTags.h"
 
 void GliderController::Update() {
-  engine::Transform& t = transform();
-  hitDown = CastDown(t, kGroundProbe, IgnoreMe);
-  hitForward = CastForward(t, kFrontProbe, IgnoreMe);
+  Probe(kGroundProbe, kFrontProbe);
   if (engine::GameObject* ground = hitDown.gameObject()) engine::Log::Info(ground->name());
 
   engine::Rigidbody* body = rb.Get();
-  if (!body || hitForward.IsTagged(cliff)) return;  // against a cliff it keeps its velocity
+  if (!body || hitForward.IsTagged(TerrainTag::Cliff)) return;  // against a cliff it keeps its velocity
 
+  engine::Transform& t = transform();
   const float height = hitDown.hit() ? HeightAbove(t, hitDown) : 0.0f;
   if (hitDown.hit() && height < kSkimHeight) {
     body->SetVelocity(t.forward() * speed / 2.4f);

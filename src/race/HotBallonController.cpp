@@ -4,17 +4,15 @@
 #include "engine/Transform.h"
 #include "physics/Rigidbody.h"
 #include "race/PlayerFinish.h"
-
-void HotBallonController::Start() { rb = GetComponent<engine::Rigidbody>(); }
+#include "race/TerrainTags.h"
 
 void HotBallonController::Update() {
-  engine::Transform& t = transform();
-  hitDown = CastDown(t, kGroundProbe, IgnoreMe);
-  hitForward = CastForward(t, kFrontProbe, IgnoreMe);
+  Probe(kGroundProbe, kFrontProbe);
 
   engine::Rigidbody* body = rb.Get();
   if (!body) return;
-  if (hitForward.IsTagged(cliff)) {
+  engine::Transform& t = transform();
+  if (hitForward.IsTagged(TerrainTag::Cliff)) {
     body->SetVelocity(t.up() * speed / 1.5f);
     return;
   }

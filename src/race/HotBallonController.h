@@ -4,36 +4,16 @@
 // Every frame tick it probes and sets its body's velocity; it ignores the pause flag. The player's
 // balloon entering the finish completes the level.
 
-#include <string>
+#include "race/ShapeMotion.h"
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "physics/Physics.h"
-#include "race/ShapeProbes.h"
-
-namespace engine {
-class Rigidbody;
-}  // namespace engine
-
-class HotBallonController : public engine::Component {
+class HotBallonController : public ShapeMotion {
  public:
-  // Designer data.
-  float speed = 0.0f;  // world units per second
-  engine::LayerMask IgnoreMe = 0;
-
-  engine::Ref<engine::Rigidbody> rb;  // fetched when first active
-  ProbeHit hitDown;
-  ProbeHit hitForward;
-  std::string cliff{"Cliff"};
-  std::string finish{"FinishA"};
-
   static constexpr ProbeSpec kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 150.0f};
   static constexpr ProbeSpec kFrontProbe{{0.0f, 0.5f, -0.5f}, 1.5f, 3.0f};
   // Below the lower height it climbs; above the upper one it flies level; in between it keeps on.
   static constexpr float kClimbHeight = 12.0f;
   static constexpr float kCruiseHeight = 13.0f;
 
-  void Start() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
 };

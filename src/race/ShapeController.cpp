@@ -9,6 +9,7 @@
 #include "race/BallonBlast.h"
 #include "race/PlayerController.h"
 #include "race/PlayerFinish.h"
+#include "race/TerrainTags.h"
 #include "tween/Tween.h"
 
 namespace {
@@ -17,32 +18,20 @@ constexpr const char* kFall = "Fall";
 }  // namespace
 
 void ShapeController::Start() {
-  rb = GetComponent<engine::Rigidbody>();
+  ShapeMotion::Start();
   anim = GetComponentInChildren<engine::Animator>();
   controller = world().FindObjectOfType<PlayerController>();
-}
-
-void ShapeController::FetchBody() {
-  if (!rb) rb = GetComponent<engine::Rigidbody>();
 }
 
 void ShapeController::OnEnable() {
   FetchBody();
   if (!audio) audio = GetComponent<engine::AudioSource>();
-  engine::Rigidbody* body = rb.Get();
-  if (!body) return;
-  body->SetVelocity(storedVelocity);
-  const engine::Vector3 spin = body->angularVelocity();
-  if (glm::dot(spin, spin) >= 1e-10f) body->SetAngularVelocity(storedAngularVelocity);
-  body->WakeUp();
+  RestoreVelocity();
 }
 
 void ShapeController::OnDisable() {
   FetchBody();
-  if (engine::Rigidbody* body = rb.Get()) {
-    storedVelocity = body->velocity();
-    storedAngularVelocity = body->angularVelocity();
-  }
+  StoreVelocity();
 }
 
 bool ShapeController::IsClimbing() const {
@@ -65,21 +54,20 @@ void ShapeController::FixedUpdate() {
   const PlayerController* player = controller.Get();
   if ((player && player->isGamePaused) || shouldStop) return;
 
-  engine::Transform& t = transform();
-  hitDown = CastDown(t, kGroundProbe, IgnoreMe);
-  hitForward = CastForward(t, kFrontProbe, IgnoreMe);
+  Probe(kGroundProbe, kFrontProbe);
   if (IsclimbEnding) return;
 
   engine::Rigidbody* body = rb.Get();
   if (!body) return;
+  engine::Transform& t = transform();
   const engine::Vector3 up = t.up();
   const engine::Vector3 forward = t.forward();
 
-  if (hitForward.IsTagged(cliff)) {
+  if (hitForward.IsTagged(TerrainTag::Cliff)) {
     SetRunningSound(false);
     body->SetVelocity(up * speed / 1.5f);
     SetClimbing(true);
-  } else if (hitDown.IsTagged(slope)) {
+  } else if (hitDown.IsTagged(TerrainTag::StairSlope)) {
     SetRunningSound(true);
     if (IsClimbing()) {
       SetClimbing(false);
@@ -88,7 +76,7 @@ void ShapeController::FixedUpdate() {
     } else {
       body->SetVelocity((up + forward) * speed * 0.5f);
     }
-  } else if (hitDown.IsTagged(water)) {
+  } else if (hitDown.IsTagged(TerrainTag::Water)) {
     SetRunningSound(false);
     body->SetVelocity(forward * speed / 1.5f);
   } else if (hitDown.hit()) {
@@ -109,7 +97,7 @@ void ShapeController::FixedUpdate() {
 }
 
 void ShapeController::OnTriggerEnter(engine::Collider& other) {
-  if (other.CompareTag(ball)) HitBall(other);
+  if (other.CompareTag(TerrainTag::Ball)) HitBall(other);
   CompleteLevelOnFinish(*this, other, controller.Get());
 }
 

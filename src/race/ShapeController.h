@@ -8,50 +8,28 @@
 // Paused (the player's isGamePaused) or stopped, it leaves the body to gravity: no probe, no
 // velocity change, no sound switching.
 
-#include <string>
-
-#include "engine/Component.h"
-#include "engine/Math.h"
 #include "engine/Object.h"
-#include "physics/Physics.h"
-#include "race/ShapeProbes.h"
+#include "race/ShapeMotion.h"
 
 namespace engine {
 class Animator;
 class AudioSource;
-class Rigidbody;
 }  // namespace engine
 
 class PlayerController;
 
-class ShapeController : public engine::Component {
+class ShapeController : public ShapeMotion {
  public:
-  // Designer data.
-  float speed = 0.0f;  // world units per second
-  engine::LayerMask IgnoreMe = 0;
-
-  // Fetched when first active (the body also when enabled or disabled, if still empty).
-  engine::Ref<engine::Rigidbody> rb;
-  engine::Ref<engine::Animator> anim;
+  engine::Ref<engine::Animator> anim;  // when first active
   // The player's controller, found in the scene (also for AI runners: its pause flag rules all).
   engine::Ref<PlayerController> controller;
   // The running sound, on the shape object; fetched when enabled, if empty.
   engine::Ref<engine::AudioSource> audio;
 
-  ProbeHit hitDown;
-  ProbeHit hitForward;
   // True while the hop over a wall top runs (0.35 s).
   bool IsclimbEnding = false;
   // True for 1.5 s of real time after a ball hit.
   bool shouldStop = false;
-  engine::Vector3 storedVelocity{0.0f};
-  engine::Vector3 storedAngularVelocity{0.0f};
-
-  std::string slope{"StairSlope"};
-  std::string cliff{"Cliff"};
-  std::string water{"Water"};
-  std::string finish{"FinishA"};
-  static constexpr const char* ball = "Ball";
 
   // Probe sizes: offsets in world axes, directions the shape's own.
   static constexpr ProbeSpec kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 1.2f};
@@ -71,7 +49,6 @@ class ShapeController : public engine::Component {
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
-  void FetchBody();
   void SetRunningSound(bool on);
   bool IsClimbing() const;
   void SetClimbing(bool on);

@@ -7,8 +7,7 @@
 #include "physics/Rigidbody.h"
 #include "race/BreakableItem.h"
 #include "race/PlayerFinish.h"
-
-void TankController::Start() { rb = GetComponent<engine::Rigidbody>(); }
+#include "race/TerrainTags.h"
 
 void TankController::OnEnable() { stopMoving = false; }
 
@@ -21,28 +20,26 @@ void TankController::PreventCarFromRollOver() {
 
 void TankController::Update() {
   PreventCarFromRollOver();
-  engine::Transform& t = transform();
-  hitDown = CastDown(t, kGroundProbe, IgnoreMe);
-  hitForward = CastForward(t, kFrontProbe, IgnoreMe);
+  Probe(kGroundProbe, kFrontProbe);
   if (engine::GameObject* ground = hitDown.gameObject()) engine::Log::Info(ground->name());
 
   if (stopMoving) return;
-  if (hitForward.IsTagged(cliff) || hitDown.IsTagged(slope)) {
+  if (hitForward.IsTagged(TerrainTag::Cliff) || hitDown.IsTagged(TerrainTag::StairSlope)) {
     stopMoving = true;  // the velocity decays under physics
     return;
   }
   if (hitDown.hit()) {
-    if (engine::Rigidbody* body = rb.Get()) body->SetVelocity(t.forward() * speed);
+    if (engine::Rigidbody* body = rb.Get()) body->SetVelocity(transform().forward() * speed);
   }
 }
 
 void TankController::OnCollisionEnter(const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject();
   if (!other) return;
-  if (other->CompareTag(obstacle)) {
+  if (other->CompareTag(TerrainTag::Obstacle)) {
     if (BreakableItem* item = other->GetComponent<BreakableItem>()) item->Break();
     world().Destroy(*other, kObstacleLingerSeconds);
-  } else if (other->CompareTag(bucket)) {
+  } else if (other->CompareTag(TerrainTag::Bucket)) {
     if (engine::GameObject* paint = PaintEffect.Get()) {
       paint->transform().SetPosition(other->transform().position());
       paint->SetActive(true);

@@ -8,10 +8,9 @@
 #include "physics/Rigidbody.h"
 #include "race/BallonBlast.h"
 #include "race/PlayerFinish.h"
+#include "race/TerrainTags.h"
 
 void ZombieTruckController::Awake() { initialSpeed = speed; }
-
-void ZombieTruckController::Start() { rb = GetComponent<engine::Rigidbody>(); }
 
 void ZombieTruckController::OnEnable() {
   stopMoving = false;
@@ -21,19 +20,17 @@ void ZombieTruckController::OnEnable() {
 void ZombieTruckController::Update() {
   speed = engine::Mathf::SmoothDamp(speed, initialSpeed, smoothSpeedDampVelRef, kSpeedSmoothTime,
                                     engine::Time::deltaTime());
-  engine::Transform& t = transform();
-  hitDown = CastDown(t, kGroundProbe, IgnoreMe);
-  hitForward = CastForward(t, kFrontProbe, IgnoreMe);
+  Probe(kGroundProbe, kFrontProbe);
 
   engine::Rigidbody* body = rb.Get();
   if (stopMoving || !body) return;
-  if (hitForward.IsTagged(cliff) || hitDown.IsTagged(slope)) {
+  if (hitForward.IsTagged(TerrainTag::Cliff) || hitDown.IsTagged(TerrainTag::StairSlope)) {
     stopMoving = true;
     body->SetVelocity(body->velocity() * 0.25f);
-  } else if (hitDown.IsTagged(water) || hitDown.IsTagged(bridge)) {
-    body->SetVelocity(t.forward() * speed * 0.25f);
+  } else if (hitDown.IsTagged(TerrainTag::Water) || hitDown.IsTagged(TerrainTag::Bridge)) {
+    body->SetVelocity(transform().forward() * speed * 0.25f);
   } else if (hitDown.hit()) {
-    body->SetVelocity(t.forward() * speed);
+    body->SetVelocity(transform().forward() * speed);
   }
 }
 
@@ -43,7 +40,7 @@ void ZombieTruckController::HideEffect() {
 
 void ZombieTruckController::OnTriggerEnter(engine::Collider& other) {
   HideEffect();
-  if (other.CompareTag(ball)) {
+  if (other.CompareTag(TerrainTag::Ball)) {
     speed /= 2.0f;  // the smoothing brings it back
     if (BallonBlast* balloon = other.GetComponentInParent<BallonBlast>()) balloon->Blast();
   }
@@ -53,7 +50,7 @@ void ZombieTruckController::OnTriggerEnter(engine::Collider& other) {
 void ZombieTruckController::OnCollisionEnter(const engine::Collision& collision) {
   HideEffect();
   engine::GameObject* other = collision.gameObject();
-  if (!other || !other->CompareTag(ball)) return;
+  if (!other || !other->CompareTag(TerrainTag::Ball)) return;
   if (engine::GameObject* effect = particleEffect.Get()) {
     effect->transform().SetPosition(other->transform().position());
     effect->SetActive(true);

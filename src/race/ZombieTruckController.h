@@ -5,35 +5,18 @@
 // velocity) until it is switched in again, when it restarts at half speed. It bursts balloons:
 // a "Ball" halves its speed and pops the balloon; balls it collides with are smashed.
 
-#include <string>
-
-#include "engine/Component.h"
 #include "engine/Object.h"
-#include "physics/Physics.h"
-#include "race/ShapeProbes.h"
+#include "race/ShapeMotion.h"
 
 namespace engine {
 class GameObject;
-class Rigidbody;
 }  // namespace engine
 
-class ZombieTruckController : public engine::Component {
+class ZombieTruckController : public ShapeMotion {
  public:
   // Designer data.
-  float speed = 0.0f;  // world units per second
-  engine::LayerMask IgnoreMe = 0;
   engine::Ref<engine::GameObject> particleEffect;
 
-  engine::Ref<engine::Rigidbody> rb;  // when first active
-  ProbeHit hitDown;
-  ProbeHit hitForward;
-  bool stopMoving = false;
-  std::string slope{"StairSlope"};
-  std::string cliff{"Cliff"};
-  std::string finish{"FinishA"};
-  std::string water{"Water"};
-  std::string bridge{"Bridge"};
-  std::string ball{"Ball"};
   // The designer's speed, captured when created; `speed` eases back to it.
   float initialSpeed = 0.0f;
   float smoothSpeedDampVelRef = 0.0f;
@@ -43,7 +26,6 @@ class ZombieTruckController : public engine::Component {
   static constexpr float kSpeedSmoothTime = 0.5f;
 
   void Awake() override;
-  void Start() override;
   void OnEnable() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
