@@ -8,7 +8,6 @@
 #include "engine/Operations.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-#include "levels/Demo_LevelManager.h"
 #include "race/CameraController.h"
 #include "tween/Tween.h"
 
@@ -116,7 +115,7 @@ void PlayerController::CompleteSwitch() {
 
 void PlayerController::OnLevelSelection() {
   if (CameraController* cam = camController.Get()) cam->m_Target = nullptr;
-  if (Demo_LevelManager* manager = Demo_LevelManager::Instance()) manager->NextLevel();
+  onReachedFinish.Invoke();
 }
 
 void PlayerController::SetIsGamePaused(bool val) { isGamePaused = val; }

@@ -1,8 +1,8 @@
 #pragma once
 // The player's racer: owns one shape object per used shape (RacerShapes), switches between them
 // when a shape button asks, announces the incoming shape on the player's shape-change channel,
-// keeps the race camera on the active shape, measures how far the player has come, and completes
-// the level when the player's shape reaches the finish.
+// keeps the race camera on the active shape, measures how far the player has come, and says when
+// the player's shape reaches the finish (the game scene wires that to the level manager).
 //
 // Lifecycle: when first active it records its start, takes the human shape as the active one
 // (the scene holds the human shape active and the others inactive) and announces it. A switch
@@ -13,6 +13,7 @@
 
 #include "core/EventChannels.h"
 #include "engine/Component.h"
+#include "engine/Operations.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "race/ShapeCatalogue.h"
@@ -28,6 +29,9 @@ class PlayerController : public engine::Component, public RacerShapes {
   // Playback speed of each shape's animator, indexed by `Shapes` value; every value that can be
   // current needs a positive entry.
   std::vector<float> animSpeeds;
+  // Called when the player's shape reaches the finish: the game scene wires the level manager's
+  // NextLevel here, so the race knows nothing of levels.
+  engine::ResponseList onReachedFinish;
 
   // The shape chosen last.
   Shapes currentShape = Shapes::Human;
@@ -48,8 +52,8 @@ class PlayerController : public engine::Component, public RacerShapes {
   // is the current shape, a switch is under way, or `index` is not a `Shapes` value. Does not look
   // at the pause flag or at the offered shapes.
   bool SwitchShape(int index);
-  // The player's shape has reached the finish: the camera stops following and the level manager,
-  // when there is one, completes the level.
+  // The player's shape has reached the finish: the camera stops following, then onReachedFinish
+  // runs (with nothing wired, only the camera is released).
   void OnLevelSelection();
   void SetIsGamePaused(bool val);
 

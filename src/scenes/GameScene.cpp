@@ -127,6 +127,7 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   manager.m_CurrentLevelTxtEvent = assets.levelTitle;
   manager.m_OnLevelComplete = assets.levelComplete;
   out.manager = &manager;
+  out.player->onReachedFinish.Add(&manager, "NextLevel");
 
   auto& recorder = world.CreateObject("RaceRecorder").AddComponent<RaceRecorder>();
   recorder.player = out.player;

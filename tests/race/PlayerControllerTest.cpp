@@ -325,7 +325,7 @@ TEST_F(PlayerSwitchTest, DistanceIsZeroUntilTheFirstFrameTickThenStraightLine) {
 }
 
 // OnLevelSelection releases the camera, and completes the level through the level manager when
-// the scene has one.
+// the scene has one (wired as the game scene wires it).
 struct FinishCase {
   const char* what;
   bool withCamera;
@@ -341,6 +341,7 @@ TEST_P(LevelSelectionTest, ReleasesTheCameraAndCompletesTheLevel) {
   RacerOptions options;
   Build(options);
   if (!GetParam().withCamera) player().camController = nullptr;
+  if (manager) player().onReachedFinish.Add(manager, "NextLevel");
   camera->m_Target = &racer.Shape(Shapes::Human).transform();
 
   player().OnLevelSelection();

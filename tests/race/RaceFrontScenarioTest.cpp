@@ -169,6 +169,7 @@ TEST_F(RaceFrontScenarioTest, RevealStartsTheRaceAisFollowTheTableAndThePlaceIsR
   player.player->camController = camera;
 
   auto& manager = world.CreateObject("LevelManager").AddComponent<Demo_LevelManager>();
+  player.player->onReachedFinish.Add(&manager, "NextLevel");
   auto& relay = world.CreateObject("Relay").AddComponent<LevelCompleteRelay>();
   relay.manager = &manager;
   relay.channel = &levelComplete;

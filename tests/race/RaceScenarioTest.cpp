@@ -57,6 +57,7 @@ TEST_F(RaceScenarioTest, ScriptedSwitchesCarryThePlayerDownEveryTerrainToTheFini
   channel.Subscribe(count);
   Racer racer = BuildRacer(world, {.channel = &channel, .camera = &camera});
   PlayerController& player = *racer.player;
+  player.onReachedFinish.Add(&manager, "NextLevel");
   auto boatStopped = [&](float beyond) {
     return [&racer, beyond](const Transform& t) {
       return t.position().z >= beyond && racer.Controller<BoatController>(Shapes::Boat).stopMoving;

@@ -219,6 +219,7 @@ TEST_F(RunnerTest, OnlyThePlayersRunnerCompletesTheLevelAtTheFinish) {
   Racer ai = BuildRacer(world, {.ai = true, .start = {2.0f, 0.0f, 0.0f}, .runnerSpeed = kSpeed});
   racer = BuildRacer(world, {.start = {-2.0f, 0.0f, -6.0f}, .camera = &camera, .runnerSpeed = kSpeed});
   camera.m_Target = &human().transform();
+  racer.player->onReachedFinish.Add(&manager, "NextLevel");
 
   Run(0.5f);  // the player's pause flag holds the AI runner too
   EXPECT_NEAR(ai.Shape(Shapes::Human).transform().position().z, 0.0f, 0.05f);

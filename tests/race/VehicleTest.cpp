@@ -315,7 +315,8 @@ TEST_P(ShapeFinishTest, CompletesOnlyThePlayersLevel) {
   auto& manager = world.CreateObject("LevelManager").AddComponent<Demo_LevelManager>();
   const float y = c.shape == Shapes::Parachute || c.shape == Shapes::AirPlane ? 1.0f : 0.0f;
   GameObject& go = Activate(c.shape, {0.0f, y, 0.0f}, c.ai);
-  if (c.ai) BuildRacer(world, {.start = {0.0f, 0.0f, -30.0f}});  // the player's, far behind
+  Racer player = c.ai ? BuildRacer(world, {.start = {0.0f, 0.0f, -30.0f}}) : racer;  // the player's, far behind
+  player.player->onReachedFinish.Add(&manager, "NextLevel");
   auto& counter = *gate.GetComponent<EntryCounter>();
   ASSERT_TRUE(RunUntil([&] { return counter.Count(go.name()) > 0; }, 6.0f));
   world.Frame();
