@@ -36,7 +36,8 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-// The assets folder next to the executable, else the one of the source tree, else none.
+}  // namespace
+
 std::string DefaultDataDir() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -47,6 +48,8 @@ std::string DefaultDataDir() {
   if (fs::is_directory(VORNING_SOURCE_ASSETS, ec)) return VORNING_SOURCE_ASSETS;
   return {};
 }
+
+namespace {
 
 std::string SceneList() {
   std::string out;

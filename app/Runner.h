@@ -53,4 +53,7 @@ struct WindowedFrontEnd {
 };
 void SetWindowedFrontEnd(WindowedFrontEnd frontEnd);
 
+// The assets folder next to the executable, else the one of the source tree, else "".
+std::string DefaultDataDir();
+
 }  // namespace app

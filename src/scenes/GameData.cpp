@@ -4,7 +4,11 @@
 
 namespace scenes {
 
-Loaded<GameData> GameData::Load(const std::string& assetsFolder) {
+namespace {
+
+// The look and the tuning of the folder, then the levels `loadLevels` reads.
+template <class F>
+Loaded<GameData> LoadGameData(const std::string& assetsFolder, F&& loadLevels) {
   Loaded<GameData> out;
   GameData data;
   data.assets = assetsFolder;
@@ -21,7 +25,7 @@ Loaded<GameData> GameData::Load(const std::string& assetsFolder) {
     return out;
   }
   data.tuning = std::move(*tuning.value);
-  Loaded<std::vector<LevelData>> levels = LoadLevelFolder(assetsFolder + "/levels");
+  Loaded<std::vector<LevelData>> levels = loadLevels();
   if (!levels) {
     out.error = levels.error;
     out.errors = levels.errors;
@@ -30,6 +34,23 @@ Loaded<GameData> GameData::Load(const std::string& assetsFolder) {
   data.levels = std::move(*levels.value);
   out.value = std::move(data);
   return out;
+}
+
+}  // namespace
+
+Loaded<GameData> GameData::Load(const std::string& assetsFolder) {
+  return LoadGameData(assetsFolder, [&] { return LoadLevelFolder(assetsFolder + "/levels"); });
+}
+
+Loaded<GameData> GameData::LoadWithLevel(const std::string& assetsFolder, const std::string& levelFile) {
+  return LoadGameData(assetsFolder, [&] {
+    Loaded<std::vector<LevelData>> out;
+    Loaded<LevelData> level = LoadLevelFile(levelFile);
+    out.error = level.error;
+    out.errors = level.errors;
+    if (level) out.value = std::vector<LevelData>{std::move(*level.value)};
+    return out;
+  });
 }
 
 }  // namespace scenes

@@ -21,6 +21,9 @@ struct GameData {
   std::vector<LevelData> levels;
 
   static Loaded<GameData> Load(const std::string& assetsFolder);
+  // The look and tuning of the assets folder with the one level of `levelFile` in place of the
+  // folder's levels (`vorning level try`).
+  static Loaded<GameData> LoadWithLevel(const std::string& assetsFolder, const std::string& levelFile);
 };
 
 }  // namespace scenes

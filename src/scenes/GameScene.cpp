@@ -141,8 +141,20 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   return out;
 }
 
-const GameData* SharedGameData(std::string* error) {
+namespace {
+std::optional<Loaded<GameData>>& SharedLoad() {
   static std::optional<Loaded<GameData>> loaded;
+  return loaded;
+}
+}  // namespace
+
+void UseGameData(GameData data) {
+  SharedLoad() = Loaded<GameData>{};
+  SharedLoad()->value = std::move(data);
+}
+
+const GameData* SharedGameData(std::string* error) {
+  std::optional<Loaded<GameData>>& loaded = SharedLoad();
   if (!loaded) loaded = GameData::Load(engine::Application::dataPath());
   if (!*loaded) {
     if (error) *error = loaded->error;

@@ -1,10 +1,10 @@
 #pragma once
 // The game scene, "GamePlay": the level played (the level manager picks it and builds its object;
-// the other levels of the game data are not built), the player's racer and the three computer racers, the race
-// camera, the level manager with the levels' music, and the race screen (GameHud.h): shape
-// buttons, level bar, level title, name tags, the place at the finish and the level-complete panel
-// whose "Next" button goes back through "Splash" to the next level. With the launch flag
-// "autoplay" a bot taps the shape buttons and the "Next" button.
+// the other levels of the game data are not built), the player's racer and the three computer racers, the
+// race camera, the level manager with the levels' music, and the race screen (GameHud.h): shape buttons,
+// level bar, level title, name tags, the place at the finish and the level-complete panel whose "Next" button
+// goes back through "Splash" to the next level. With the launch flag "autoplay" a bot taps the shape buttons
+// and the "Next" button.
 //
 // The wiring, which channel asset each field points to, is RaceAssets: one asset per role, the
 // same assets on every visit of the scene.
@@ -72,6 +72,9 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data);
 // The game data of the assets folder (Application::dataPath()), read and checked once per process;
 // nullptr with `error` set when it cannot be read.
 const GameData* SharedGameData(std::string* error = nullptr);
+// Makes the game scene play `data` instead of the assets folder's (`vorning level try`: one level
+// file); before the first scene loads.
+void UseGameData(GameData data);
 
 // Registers "GamePlay". Without readable game data the scene shows what is wrong.
 void RegisterGameScene();
