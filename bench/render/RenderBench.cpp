@@ -265,6 +265,15 @@ void ReplayLevels(Window& window) {
       const double ms = MsSince(t0);
       if (started) {
         frames.push_back(ms);
+        if (ms > 25.0) {
+          const Renderer::Stats& st = renderer.lastFrame();
+          std::printf(
+              "bench_render: slow frame %lld (%s%s): %.1f ms, of it the engine %.1f, plan %.1f, UI %.1f, GL "
+              "calls %.1f, present %.1f\n",
+              static_cast<long long>(world.time().frameCount), scene.c_str(),
+              levelStart ? ", a level start" : "", ms, ms - st.planMs - st.uiMs - st.drawMs - st.presentMs,
+              st.planMs, st.uiMs, st.drawMs, st.presentMs);
+        }
         if (levelStart) starts.push_back(ms);
         if (ms > longest) {
           longest = ms;

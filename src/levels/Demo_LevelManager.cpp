@@ -61,10 +61,11 @@ void Demo_LevelManager::Awake() {
 
   if (auto* title = m_CurrentLevelTxtEvent.Get()) title->RaiseEvent("LEVEL " + std::to_string(currLevel + 1));
 
-  if (m_BgClips.empty()) {
+  if (m_BgClips.empty() && !m_LevelMusic) {
     engine::Log::Error("Demo_LevelManager: no background music clips.");
   } else if (engine::AudioSource* source = m_AudioSource.Get()) {
-    source->SetClip(m_BgClips[static_cast<std::size_t>(currLevel) % m_BgClips.size()]);
+    source->SetClip(m_LevelMusic ? m_LevelMusic(currLevel)
+                                 : m_BgClips[static_cast<std::size_t>(currLevel) % m_BgClips.size()]);
     source->Play();
   } else {
     engine::Log::Error("Demo_LevelManager: no audio source on '" + gameObject().name() + "' for the music.");

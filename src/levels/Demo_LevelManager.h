@@ -41,6 +41,9 @@ class Demo_LevelManager : public Vorning::BehaviourSingleton<Demo_LevelManager> 
   engine::Ref<Vorning::VoidEventChannelSO> m_OnLevelComplete;
   // Level i plays clip i modulo the number of clips.
   std::vector<engine::AudioClipPtr> m_BgClips;
+  // When set, the music of level i in place of m_BgClips: asked once, in Awake, for the level
+  // played only (the game scene makes no other level's music).
+  std::function<engine::AudioClipPtr(int)> m_LevelMusic;
   // Builds level object i (inactive, with its Level component) for an empty entry of `levels`;
   // called once, in Awake, for the level played.
   std::function<engine::GameObject*(int)> m_BuildLevel;

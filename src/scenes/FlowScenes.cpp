@@ -9,15 +9,16 @@
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
 #include "graphics/Look.h"
+#include "interface/ImageBinders.h"
+#include "interface/TextBinders.h"
 #include "levels/GameManager.h"
 #include "levels/Init.h"
 #include "levels/Scenes.h"
 #include "levels/SplashScreen.h"
 #include "levels/UIManager.h"
 #include "scene/SceneManager.h"
+#include "scenes/GameSounds.h"
 #include "services/Application.h"
-#include "interface/ImageBinders.h"
-#include "interface/TextBinders.h"
 #include "ui/Ui.h"
 
 namespace scenes {
@@ -130,6 +131,8 @@ engine::GameObject& BuildSceneManagers(engine::World& world) {
 void BuildBootScene(engine::World& world) { world.CreateObject("Init").AddComponent<Vorning::Init>(); }
 
 void BuildSplashScene(engine::World& world) {
+  // While the bar fills, the game's sounds are made off the frame loop.
+  GameSounds::MakeAllInBackground();
   const FlowAssets assets = FlowAssets::Get();
   BuildCamera(world);
   engine::Canvas& canvas = engine::CreateCanvas(world, "Canvas");

@@ -123,7 +123,9 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
     return &BuildLevel(world, data, static_cast<std::size_t>(i), levelWiring,
                        {.active = false, .parent = root ? &root->transform() : nullptr});
   };
-  for (const LevelData& level : data.levels) manager.m_BgClips.push_back(GameSounds::Make(level.music));
+  manager.m_LevelMusic = [&data](int i) {
+    return GameSounds::Make(data.levels.at(static_cast<std::size_t>(i)).music);
+  };
   manager.m_CurrentLevelTxtEvent = assets.levelTitle;
   manager.m_OnLevelComplete = assets.levelComplete;
   out.manager = &manager;

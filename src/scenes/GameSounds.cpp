@@ -1,10 +1,13 @@
 #include "scenes/GameSounds.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "audio/Synth.h"
 #include "engine/Log.h"
@@ -199,24 +202,80 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
   return r;
 }
 
+// Every clip asked for so far, made or being made (by whoever asked first: the frame loop or the
+// background maker).
+struct Bank {
+  std::mutex mutex;
+  std::map<std::string, std::shared_future<engine::AudioClipPtr>, std::less<>> clips;
+};
+
+Bank& TheBank() {
+  static Bank bank;
+  return bank;
+}
+
+// Makes the clips of `names` in order on a thread of its own; at exit it stops after the clip it is
+// making.
+class BackgroundMaker {
+ public:
+  explicit BackgroundMaker(std::vector<std::string> names)
+      : m_Thread([this, names = std::move(names)] {
+          for (const std::string& name : names) {
+            if (m_Stop) break;
+            GameSounds::Make(name);
+          }
+        }) {}
+  ~BackgroundMaker() {
+    m_Stop = true;
+    m_Thread.join();
+  }
+  BackgroundMaker(const BackgroundMaker&) = delete;
+  BackgroundMaker& operator=(const BackgroundMaker&) = delete;
+
+ private:
+  std::atomic<bool> m_Stop{false};
+  std::thread m_Thread;
+};
+
 }  // namespace
 
 engine::AudioClipPtr GameSounds::Make(std::string_view name) {
-  static std::mutex mutex;
-  static std::map<std::string, engine::AudioClipPtr, std::less<>> cache;
-  std::lock_guard lock(mutex);
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
-  auto recipe = Recipes().find(name);
-  if (recipe == Recipes().end()) {
-    std::string known;
-    for (const std::string& n : Names()) known += (known.empty() ? "" : ", ") + n;
-    engine::Log::Error("GameSounds: no sound named '" + std::string(name) + "' (known: " + known + ").");
-    return nullptr;
+  Bank& bank = TheBank();
+  std::shared_future<engine::AudioClipPtr> clip;
+  std::promise<engine::AudioClipPtr> made;
+  Recipe recipe = nullptr;
+  {
+    std::lock_guard lock(bank.mutex);
+    if (auto it = bank.clips.find(name); it != bank.clips.end()) {
+      clip = it->second;
+    } else if (auto r = Recipes().find(name); r != Recipes().end()) {
+      recipe = r->second;
+      clip = made.get_future().share();
+      bank.clips.emplace(std::string(name), clip);
+    } else {
+      std::string known;
+      for (const std::string& n : Names()) known += (known.empty() ? "" : ", ") + n;
+      engine::Log::Error("GameSounds: no sound named '" + std::string(name) + "' (known: " + known + ").");
+      return nullptr;
+    }
   }
-  auto clip =
-      engine::AudioClip::FromSamples(std::string(name), recipe->second(), engine::synth::kFrequency, 1);
-  cache.emplace(std::string(name), clip);
-  return clip;
+  // Made outside the lock, so a clip being made never holds up one that is ready.
+  if (recipe)
+    made.set_value(engine::AudioClip::FromSamples(std::string(name), recipe(), engine::synth::kFrequency, 1));
+  return clip.get();
+}
+
+void GameSounds::MakeAllInBackground() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The bank and the recipes first, so they outlive the maker at exit.
+    TheBank();
+    std::vector<std::string> names;
+    for (const std::string& n : Names())
+      if (n.rfind("music", 0) != 0) names.push_back(n);  // the short effects first
+    for (int i = 0; i < MusicCount(); ++i) names.push_back("music" + std::to_string(i + 1));
+    static BackgroundMaker maker(std::move(names));
+  });
 }
 
 const std::vector<std::string>& GameSounds::Names() {

@@ -1,10 +1,13 @@
-// The game's sounds: every named clip audible and in range, made once, loops without a seam.
+// The game's sounds: every named clip audible and in range, made once (also while the background
+// maker runs), loops without a seam.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "audio/Synth.h"
 #include "engine/Log.h"
@@ -43,6 +46,32 @@ TEST(GameSoundsTest, ClipsAreMadeOnceAndShared) {
   EXPECT_EQ(GameSounds::Music(0), GameSounds::Make("music1"));
   EXPECT_EQ(GameSounds::Music(GameSounds::MusicCount() + 1), GameSounds::Make("music2"));
   EXPECT_EQ(GameSounds::Music(-1), GameSounds::Music(GameSounds::MusicCount() - 1));
+}
+
+TEST(GameSoundsTest, WhileTheBackgroundMakerRunsEveryThreadGetsTheOneSharedClipOfAName) {
+  GameSounds::MakeAllInBackground();
+  GameSounds::MakeAllInBackground();  // once per process
+  const std::vector<std::string>& names = GameSounds::Names();
+  constexpr int kThreads = 4;
+  std::vector<std::vector<AudioClipPtr>> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      // Each thread walks the names from its own end, so some ask for a clip another is making.
+      for (std::size_t k = 0; k < names.size(); ++k)
+        got[t].push_back(GameSounds::Make(names[t % 2 ? names.size() - 1 - k : k]));
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::string& name = names[t % 2 ? names.size() - 1 - k : k];
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(got[t][k]);
+      EXPECT_EQ(got[t][k], GameSounds::Make(name));
+      EXPECT_EQ(got[t][k]->name(), name);
+    }
+  }
 }
 
 TEST(GameSoundsTest, LoopsJoinWithoutAStep) {

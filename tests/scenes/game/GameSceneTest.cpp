@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/AudioSource.h"
 #include "engine/Engine.h"
 #include "graphics/Screen.h"
 #include "levels/Demo_LevelManager.h"
@@ -18,6 +19,7 @@
 #include "scene/SceneManager.h"
 #include "scenes/GameHud.h"
 #include "scenes/GameScene.h"
+#include "scenes/GameSounds.h"
 #include "scenes/PlaySession.h"
 #include "scenes/ShapeIcons.h"
 #include "services/Application.h"
@@ -90,6 +92,11 @@ TEST_F(GameSceneTest, HoldsTheStoredLevelAloneActiveTheRacersTheCameraAndTheRace
     EXPECT_EQ(levels[i]->name(),
               "Level_" + std::filesystem::path(Shipped().levels[1].source).stem().string());
   }
+  // Its music, alone of the levels' music.
+  const AudioSource* music = scene.manager->GetComponent<AudioSource>();
+  ASSERT_TRUE(music);
+  EXPECT_EQ(music->clip(), scenes::GameSounds::Make(Shipped().levels[1].music));
+  EXPECT_TRUE(music->isPlaying());
   ASSERT_TRUE(scene.player && scene.camera && scene.buttons);
   for (AIController* ai : scene.ais) {
     ASSERT_TRUE(ai);
