@@ -142,9 +142,16 @@ void AIController::SwitchShape(int index) {
   if (engine::GameObject* outgoing = ShapeObject(currentShape)) currentShapeObject = outgoing;
   if (engine::GameObject* incoming = ShapeObject(index)) newShapeObject = incoming;
 
+  // Announced where the racer is: a shape not used before still stands on the start point, and
+  // the name tag and the level bar follow the announced transform at once.
+  engine::GameObject* incoming = newShapeObject.Get();
+  engine::GameObject* outgoing = currentShapeObject.Get();
+  if (incoming && outgoing && incoming != outgoing && !incoming->activeSelf()) {
+    incoming->transform().SetPosition(outgoing->transform().position());
+  }
   if (auto* channel = m_OnAiShapeChangeEventSO.Get()) channel->RaiseEvent(TransformOf(newShapeObject));
 
-  if (engine::GameObject* outgoing = currentShapeObject.Get()) {
+  if (outgoing) {
     if (auto* anim = outgoing->GetComponentInChildren<engine::Animator>(/*includeInactive=*/true)) {
       anim->SetTrigger(kReverseTransition);
     }

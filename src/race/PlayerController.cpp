@@ -37,7 +37,18 @@ void PlayerController::Start() {
   if (auto* channel = onPlayerShapeChangeEventSO.Get()) channel->RaiseEvent(TransformOf(humanShape));
 }
 
-void PlayerController::LateUpdate() { UpdateDistance(); }
+void PlayerController::LateUpdate() {
+  KeepIncomingWithTheRacer();
+  UpdateDistance();
+}
+
+void PlayerController::KeepIncomingWithTheRacer() {
+  if (!isSwitching) return;
+  engine::GameObject* incoming = newShapeObject.Get();
+  engine::GameObject* outgoing = currentShapeObject.Get();
+  if (!incoming || !outgoing || incoming == outgoing || incoming->activeSelf()) return;
+  incoming->transform().SetPosition(outgoing->transform().position());
+}
 
 void PlayerController::UpdateDistance() {
   if (engine::GameObject* tracked = newShapeObject.Get()) {
@@ -56,6 +67,7 @@ bool PlayerController::SwitchShape(int index) {
   if (engine::GameObject* outgoing = ShapeObject(currentShape)) currentShapeObject = outgoing;
   if (engine::GameObject* incoming = ShapeObject(index)) newShapeObject = incoming;
 
+  KeepIncomingWithTheRacer();
   if (auto* channel = onPlayerShapeChangeEventSO.Get()) channel->RaiseEvent(TransformOf(newShapeObject));
 
   // Global: it holds for every racer until the player's next switch.

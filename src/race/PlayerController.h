@@ -45,6 +45,9 @@ class PlayerController : public engine::Component, public RacerShapes {
   // The racer's own world position when it first became active.
   engine::Vector3 startingPoint{0.0f};
   // Straight-line distance from startingPoint to newShapeObject, updated after every frame tick.
+  // During a switch the incoming object (inactive) is kept where the outgoing one stands, from the
+  // announcement on, so the distance and the announced transform are the racer's: a shape not
+  // used before would otherwise still stand on the start point until the switch completes.
   float currDistance = 0.0f;
   bool isSwitching = false;
 
@@ -64,4 +67,5 @@ class PlayerController : public engine::Component, public RacerShapes {
   void CompleteSwitch();
   float SwitchDelay(engine::GameObject* outgoing) const;
   void UpdateDistance();
+  void KeepIncomingWithTheRacer();
 };

@@ -40,6 +40,7 @@ struct TimerWatch : Component {
 struct Announcement {
   Transform* shape;
   double time;
+  Vector3 at;  // where the announced shape stood at the announcement
 };
 
 // A player's racer (paused, at the start) and one AI racer beside it on a plain floor.
@@ -49,7 +50,7 @@ class AiTest : public RaceTest {
     playerChannel = &Assets::Get<Vorning::TransformEventChannelSO>("PlayerShapeChange");
     aiChannel = &Assets::Get<Vorning::TransformEventChannelSO>("AiShapeChange");
     listener = Vorning::Handler<Transform*>([this](Transform* const& t) {
-      announced.push_back({t, Time::time()});
+      announced.push_back({t, Time::time(), t ? t->position() : Vec3::zero});
     });
     aiChannel->Subscribe(listener);
   }
@@ -187,11 +188,13 @@ TEST_F(AiTest, RuleNamingTheCurrentShapeGivesNoSwitchButStillResetsTheTimer) {
 TEST_F(AiTest, SwitchAnnouncesAtOnceAndCompletesAtTheNextTweenUpdate) {
   track.Strip("Untagged", -5.0f, 50.0f);
   Build({});
+  Place(racer.Shape(Shapes::Human), {2.0f, 0.0f, 7.0f});
   const Vector3 from = racer.Shape(Shapes::Human).transform().position();
   ai().SwitchShape(static_cast<int>(Shapes::Car));
   ASSERT_EQ(announced.size(), 2u);
   EXPECT_EQ(announced[1].shape, &racer.Shape(Shapes::Car).transform());
-  EXPECT_FALSE(racer.Shape(Shapes::Car).activeSelf());  // announced while still inactive
+  EXPECT_FALSE(racer.Shape(Shapes::Car).activeSelf());  // announced while still inactive,
+  EXPECT_NEAR(glm::distance(announced[1].at, from), 0.0f, 0.05f) << "but where the racer is";
   // The outgoing shape's reverse transition is fired at once.
   EXPECT_TRUE(racer.Anim(Shapes::Human).IsTriggerSet("ReverseTransition"));
   EXPECT_EQ(ai().currentShape, Shapes::Car);

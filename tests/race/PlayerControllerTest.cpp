@@ -249,16 +249,47 @@ TEST_F(PlayerSwitchTest, CompletionMovesTheIncomingShapeOntoTheOutgoingOne) {
 }
 
 // The event of a switch comes before the new shape is active: a listener reading the transform
-// then sees the incoming object inactive, where it was last left.
+// then sees the incoming object inactive, but already standing where the racer is.
 TEST_F(PlayerSwitchTest, TheEventOfASwitchArrivesBeforeTheIncomingShapeIsActive) {
   Build();
   Place(racer.Shape(Shapes::Human), {0.0f, 0.0f, 9.0f});
-  const Vector3 carWasAt = racer.Shape(Shapes::Car).transform().position();
   ASSERT_TRUE(Switch(Shapes::Car));
   ASSERT_EQ(raises.size(), 2u);
   EXPECT_EQ(raises[1].shape, &racer.Shape(Shapes::Car).transform());
   EXPECT_FALSE(raises[1].activeAtRaise);
-  EXPECT_EQ(raises[1].positionAtRaise, carWasAt);
+  EXPECT_NEAR(glm::distance(raises[1].positionAtRaise, Vector3(0.0f, 0.0f, 9.0f)), 0.0f, 0.05f);
+}
+
+// A switch to a shape not used before: that shape object still stands on the start point until
+// the switch completes. The racer's progress is the racer's, never that object's: it does not
+// drop for the length of the reverse transition (the computer racers would take it for "at the
+// start" and the level bar would jump back).
+TEST_F(PlayerSwitchTest, ProgressNeverDropsDuringASwitchToAShapeNotUsedBefore) {
+  Build();
+  player().isGamePaused = false;  // the runner runs
+  Run(2.0f);
+  GameObject& human = racer.Shape(Shapes::Human);
+  GameObject& car = racer.Shape(Shapes::Car);
+  ASSERT_GT(player().currDistance, 2.0f);
+  ASSERT_LT(car.transform().position().z, 0.5f) << "the car waits at the start";
+
+  float last = player().currDistance;
+  ASSERT_TRUE(Switch(Shapes::Car));
+  EXPECT_NEAR(glm::distance(raises.back().positionAtRaise, human.transform().position()), 0.0f, 0.05f);
+  int frames = 0;
+  while (player().isSwitching && frames < 500) {
+    world.Frame();
+    ++frames;
+    EXPECT_GE(player().currDistance, last - 1e-3f) << "frame " << frames;
+    if (player().isSwitching) {
+      EXPECT_NEAR(glm::distance(car.transform().position(), human.transform().position()), 0.0f, 0.05f)
+          << "frame " << frames;
+    }
+    last = player().currDistance;
+  }
+  ASSERT_FALSE(player().isSwitching);
+  EXPECT_GT(frames, 10) << "the reverse transition took a while";
+  EXPECT_NEAR(player().currDistance, glm::distance(player().startingPoint, car.transform().position()), 1e-5f);
 }
 
 // A value without a shape object is accepted: the active shape plays its reverse transition, is
