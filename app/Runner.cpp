@@ -16,7 +16,9 @@
 #include "prefs/Prefs.h"
 #include "scene/SceneManager.h"
 #include "services/Application.h"
+#include "services/EventLog.h"
 #include "services/MainThread.h"
+#include "services/ServiceScreen.h"
 #include "services/Services.h"
 #include "services/Settings.h"
 
@@ -109,6 +111,8 @@ int Runner::Prepare() {
   }
   if (!engine::Prefs::Open(prefsPath, &error)) return Fail(error, 1);
   Application::SetPersistentDataPath(fs::path(prefsPath).parent_path().string());
+  // What the analytics services would have sent, beside the store.
+  engine::services::EventLog::Open((fs::path(prefsPath).parent_path() / "analytics.jsonl").string());
 
   // The mode: a window when asked for and possible, else headless.
   m_Mode = RunMode::Headless;
@@ -138,6 +142,7 @@ int Runner::Prepare() {
   if (!engine::services::OfflineAds::behaviour().closeByItself) {
     engine::services::OfflineAds::SetCloseByItself(m_Mode == RunMode::Headless || m_Options.autoplay);
   }
+  engine::services::ServiceScreen::SetWaitsForPlayer(m_Mode == RunMode::Windowed && !m_Options.autoplay);
   ConfigureRun(m_Options);
 
   const std::uint32_t seed = m_Options.seed ? *m_Options.seed : std::random_device{}();

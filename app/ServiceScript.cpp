@@ -4,6 +4,8 @@
 //                                            rewarded, appopen, banner or mrec
 //   at T ad close                            closes the full-screen ad on screen (no reward)
 //   at T ad watch                            watches it to the end at once (a rewarded ad earns)
+//   at T remote <key> <value>                sets a remote value on the "server": true, false, a
+//                                            number or a text (the rest of the line)
 
 #include <sstream>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/Hooks.h"
 #include "engine/Log.h"
 #include "services/OfflineAds.h"
+#include "services/OfflineServices.h"
 
 namespace app {
 
@@ -47,10 +50,24 @@ void RunAd(const ScriptCommand& c) {
   }
 }
 
+std::string CheckRemote(std::string_view argument) {
+  const std::size_t space = argument.find_first_of(" \t");
+  if (space == std::string_view::npos) return "'<key> <value>'";
+  return {};
+}
+
+void RunRemote(const ScriptCommand& c) {
+  const std::size_t space = c.argument.find_first_of(" \t");
+  std::string value = c.argument.substr(space + 1);
+  value.erase(0, value.find_first_not_of(" \t"));
+  sv::RemoteServer::Set(c.argument.substr(0, space), sv::RemoteServer::Parse(value));
+}
+
 }  // namespace
 
 void RegisterServiceScriptCommands(ScriptHost& script) {
   script.Define("ad", ScriptHost::Argument::Rest, CheckAd, RunAd);
+  script.Define("remote", ScriptHost::Argument::Rest, CheckRemote, RunRemote);
 }
 
 }  // namespace app

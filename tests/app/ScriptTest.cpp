@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "services/Application.h"
 #include "services/OfflineAds.h"
+#include "services/OfflineServices.h"
 #include "services/Services.h"
 
 namespace {
@@ -188,6 +189,25 @@ TEST_F(ScriptRunTest, AdCommandsSetFillsAndCloseOrWatchTheAdOnScreen) {
   host.RunDue(3);  // nothing left to close: a warning
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings.back(), "ad close: no full-screen ad is showing.");
+  sv::Services::Reset();
+}
+
+TEST_F(ScriptRunTest, RemoteSetsAServerValueOfTheRightType) {
+  namespace sv = engine::services;
+  sv::Services::Reset();
+  engine::World world{std::make_unique<engine::ManualClock>()};
+  ScriptHost host;
+  app::RegisterServiceScriptCommands(host);
+  std::string error;
+  EXPECT_FALSE(host.Parse("at 1 remote showInter\n", "s.txt", &error));
+  ASSERT_TRUE(host.Parse("at 1 remote showInter false\nat 1 remote rate 2\nat 1 remote note two words\n", "s.txt",
+                         &error))
+      << error;
+  host.RunDue(1);
+  const auto& v = sv::RemoteServer::values();
+  EXPECT_EQ(v.at("showInter"), false);
+  EXPECT_EQ(v.at("rate"), 2);
+  EXPECT_EQ(v.at("note"), "two words");
   sv::Services::Reset();
 }
 

@@ -1,6 +1,9 @@
 #include "services/Services.h"
 
+#include "services/EventLog.h"
 #include "services/MainThread.h"
+#include "services/OfflineServices.h"
+#include "services/ServiceScreen.h"
 #include "services/Settings.h"
 #include "services/SettingsReader.h"
 
@@ -12,7 +15,22 @@ struct State {
   std::unique_ptr<MediationAds> mediation;
   std::unique_ptr<DirectAds> direct;
   AdUnits units;
+  std::unique_ptr<EventAnalytics> events;
+  std::unique_ptr<GameAnalytics> game;
+  std::unique_ptr<Attribution> attribution;
+  std::unique_ptr<ServiceBootstrap> bootstrap;
+  std::unique_ptr<RemoteConfig> remote;
+  std::unique_ptr<ConsentInformation> consent;
+  std::unique_ptr<ReviewService> review;
+  std::unique_ptr<Haptics> haptics;
+  std::unique_ptr<Toast> toast;
 };
+
+template <class T, class Offline>
+T& Get(std::unique_ptr<T>& slot) {
+  if (!slot) slot = std::make_unique<Offline>();
+  return *slot;
+}
 State& S() {
   static State s;
   return s;
@@ -90,7 +108,93 @@ bool ReadAds(AdBehaviour& b, AdUnits& u, std::string* error) {
   return true;
 }
 
+bool ReadOthers(ServiceBehaviour& b, std::map<std::string, nlohmann::json>& server, std::string* error) {
+  const nlohmann::json& root = Settings::Root();
+  auto fail = [&](const SettingsReader& r) {
+    if (error) *error = r.Message();
+    return false;
+  };
+  if (auto it = root.find("remote"); it != root.end()) {
+    SettingsReader r(*it, "remote");
+    if (r.ok()) {
+      for (auto& [key, value] : it->items()) {
+        if (!value.is_boolean() && !value.is_number() && !value.is_string()) {
+          r.Fail(key, "expected true, false, a number or a text");
+          break;
+        }
+        server[key] = value;
+      }
+    }
+    if (!r.ok()) return fail(r);
+  }
+  if (auto it = root.find("remoteConfig"); it != root.end()) {
+    SettingsReader r(*it, "remoteConfig");
+    r.Only({"fetch"});
+    r.Choice("fetch", b.fetch, {"auto", "success", "failure", "throttled", "invalid", "pending"});
+    if (!r.ok()) return fail(r);
+  }
+  if (auto it = root.find("bootstrap"); it != root.end()) {
+    SettingsReader r(*it, "bootstrap");
+    r.Only({"status"});
+    std::string status = ToString(b.bootstrap);
+    r.Choice(
+        "status", status,
+        {"Available", "UnavailableDisabled", "UnavailableInvalid", "UnavailableMissing",
+         "UnavailablePermission", "UnavailableUpdating", "UnavailableUpdaterequired", "UnavailableOther"});
+    if (!r.ok()) return fail(r);
+    b.bootstrap = *DependencyStatusFromName(status);
+  }
+  if (auto it = root.find("consent"); it != root.end()) {
+    SettingsReader r(*it, "consent");
+    r.Only({"testDeviceId", "status", "formAvailable", "updateError", "loadError", "showError",
+            "acceptSeconds"});
+    r.Text("testDeviceId", b.consentTestDeviceId, [](const std::string& t) { return FormHex(t, 32, true); });
+    std::string status = ToString(b.consentStatus);
+    r.Choice("status", status, {"unknown", "notRequired", "required", "obtained"});
+    for (ConsentStatus c : {ConsentStatus::Unknown, ConsentStatus::NotRequired, ConsentStatus::Required,
+                            ConsentStatus::Obtained}) {
+      if (status == ToString(c)) b.consentStatus = c;
+    }
+    r.Bool("formAvailable", b.consentFormAvailable);
+    r.Text("updateError", b.consentUpdateError);
+    r.Text("loadError", b.consentLoadError);
+    r.Text("showError", b.consentShowError);
+    r.Number("acceptSeconds", b.consentAcceptSeconds, 0.0, 600.0);
+    if (!r.ok()) return fail(r);
+  }
+  if (auto it = root.find("review"); it != root.end()) {
+    SettingsReader r(*it, "review");
+    r.Only({"request", "launch", "seconds"});
+    std::string request = ToString(b.reviewRequest), launch = ToString(b.reviewLaunch);
+    r.Choice("request", request,
+             {"NoError", "PlayStoreNotFound", "ErrorRequestingFlow", "ErrorLaunchingFlow"});
+    r.Choice("launch", launch, {"NoError", "PlayStoreNotFound", "ErrorRequestingFlow", "ErrorLaunchingFlow"});
+    r.Number("seconds", b.reviewSeconds, 0.0, 600.0);
+    if (!r.ok()) return fail(r);
+    b.reviewRequest = *ReviewErrorCodeFromName(request);
+    b.reviewLaunch = *ReviewErrorCodeFromName(launch);
+  }
+  if (auto it = root.find("services"); it != root.end()) {
+    SettingsReader r(*it, "services");
+    r.Only({"latencySeconds"});
+    r.Number("latencySeconds", b.latencySeconds, 0.0, 60.0);
+    if (!r.ok()) return fail(r);
+  }
+  return true;
+}
+
 }  // namespace
+
+EventAnalytics& Services::eventAnalytics() { return Get<EventAnalytics, OfflineEventAnalytics>(S().events); }
+GameAnalytics& Services::gameAnalytics() { return Get<GameAnalytics, OfflineGameAnalytics>(S().game); }
+Attribution& Services::attribution() { return Get<Attribution, OfflineAttribution>(S().attribution); }
+ServiceBootstrap& Services::bootstrap() { return Get<ServiceBootstrap, OfflineBootstrap>(S().bootstrap); }
+RemoteConfig& Services::remoteConfig() { return Get<RemoteConfig, OfflineRemoteConfig>(S().remote); }
+ConsentInformation& Services::consent() { return Get<ConsentInformation, OfflineConsent>(S().consent); }
+ReviewService& Services::review() { return Get<ReviewService, OfflineReview>(S().review); }
+Haptics& Services::haptics() { return Get<Haptics, OfflineHaptics>(S().haptics); }
+Toast& Services::toast() { return Get<Toast, OfflineToast>(S().toast); }
+const std::string& Services::consentTestDeviceId() { return OfflineBehaviour().consentTestDeviceId; }
 
 MediationAds& Services::mediation() {
   if (!S().mediation) S().mediation = std::make_unique<OfflineMediationAds>();
@@ -108,6 +212,11 @@ bool Services::Configure(std::string* error) {
   AdBehaviour behaviour;
   AdUnits units;
   if (!ReadAds(behaviour, units, error)) return false;
+  ServiceBehaviour others;
+  std::map<std::string, nlohmann::json> server;
+  if (!ReadOthers(others, server, error)) return false;
+  OfflineBehaviour() = std::move(others);
+  RemoteServer::Replace(std::move(server));
   OfflineAds::behaviour() = std::move(behaviour);
   if (OfflineAds::behaviour().closeByItself)
     OfflineAds::SetCloseByItself(*OfflineAds::behaviour().closeByItself);
@@ -119,11 +228,13 @@ void Services::Install(std::unique_ptr<MediationAds> mediation) { S().mediation 
 void Services::Install(std::unique_ptr<DirectAds> direct) { S().direct = std::move(direct); }
 
 void Services::Reset() {
-  S().mediation.reset();
-  S().direct.reset();
-  S().units = AdUnits{};
+  MainThread::Reset();  // first: nothing queued outlives the services it would call
+  S() = State{};
   OfflineAds::Reset();
-  MainThread::Reset();
+  OfflineBehaviour() = ServiceBehaviour{};
+  RemoteServer::Replace({});
+  ServiceScreen::Reset();
+  EventLog::Close();
 }
 
 }  // namespace engine::services

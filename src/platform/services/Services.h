@@ -5,6 +5,13 @@
 //   Services::mediation()   the mediation ad network (services/MediationAds.h)
 //   Services::direct()      the direct ad network (services/DirectAds.h)
 //   Services::adUnits()     the SDK key and the unit identifiers from the settings
+//   Services::eventAnalytics(), gameAnalytics(), attribution()   (services/Analytics.h)
+//   Services::bootstrap()   the service bootstrap (services/ServiceBootstrap.h)
+//   Services::remoteConfig() the remote configuration (services/RemoteConfig.h)
+//   Services::consent()     the consent information and form (services/Consent.h)
+//   Services::review()      the in-app review (services/Review.h)
+//   Services::haptics(), toast()   (services/Feedback.h)
+//   Services::consentTestDeviceId() the consent test device from the settings
 //
 // Configure() reads the services' sections of the settings (services/Settings.h) once at
 // start-up; a wrong field is one error naming it and nothing is applied. Completions and
@@ -13,9 +20,15 @@
 #include <memory>
 #include <string>
 
+#include "services/Analytics.h"
+#include "services/Consent.h"
 #include "services/DirectAds.h"
+#include "services/Feedback.h"
 #include "services/MediationAds.h"
 #include "services/OfflineAds.h"
+#include "services/RemoteConfig.h"
+#include "services/Review.h"
+#include "services/ServiceBootstrap.h"
 
 namespace engine::services {
 
@@ -24,9 +37,20 @@ class Services {
   static MediationAds& mediation();
   static DirectAds& direct();
   static const AdUnits& adUnits();
+  static EventAnalytics& eventAnalytics();
+  static GameAnalytics& gameAnalytics();
+  static Attribution& attribution();
+  static ServiceBootstrap& bootstrap();
+  static RemoteConfig& remoteConfig();
+  static ConsentInformation& consent();
+  static ReviewService& review();
+  static Haptics& haptics();
+  static Toast& toast();
+  static const std::string& consentTestDeviceId();
 
-  // Reads "ads" from the settings into the offline behaviour and the unit identifiers. False with
-  // `error` ("<file>: ads.fill.direct.banner: expected true or false") when a field is wrong.
+  // Reads the sections "ads", "remote", "remoteConfig", "bootstrap", "consent", "review" and
+  // "services" into the offline behaviour and the unit identifiers. False with `error`
+  // ("<file>: ads.fill.direct.banner: expected true or false") when a field is wrong.
   static bool Configure(std::string* error);
 
   // Another implementation in place of the offline one.
