@@ -1,9 +1,7 @@
-// The windowed run mode: an SDL window with the renderer attached, the real clock (or, with
+// The windowed run mode: a window with the renderer attached, the real clock (or, with
 // --fixed-step, the manual one: the same pictures at the same times on a fast or a slow machine),
 // window input for the UI, --screenshot FILE --at SECONDS, and the script's `screenshot FILE`
 // command.
-
-#include <SDL.h>
 
 #include <chrono>
 #include <memory>
@@ -19,7 +17,7 @@
 #include "render/Window.h"
 #include "services/Application.h"
 #include "ui/EventSystem.h"
-#include "ui/SdlInput.h"
+#include "ui/WindowInput.h"
 
 namespace app {
 
@@ -42,14 +40,6 @@ bool Available(const RunOptions& options, std::string* why) {
   return true;
 }
 
-// Without vertical sync (a virtual display) and without a target frame rate, frames are paced to
-// the display's rate so the loop does not spin.
-int DisplayRate() {
-  SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
-  return 60;
-}
-
 int Loop(Runner& runner) {
   std::unique_ptr<engine::Window> window = std::move(OpenWindow());
   if (!window) return 1;
@@ -68,11 +58,13 @@ int Loop(Runner& runner) {
   engine::EventSystem& events = engine::EventSystem::Of(world);
   engine::Window* w = window.get();
   window->SetEventHook(
-      [&events, w](const SDL_Event& e) { return engine::FeedSdlEvent(events, e, w->windowSize()); });
+      [&events, w](const engine::WindowEvent& e) { return engine::FeedWindowInput(events, e, w->windowSize()); });
   window->SetPauseHandler([](bool paused) { engine::Application::SetPaused(paused); });
 
   bool shotAsked = false;
-  const auto slot = std::chrono::duration<double>(1.0 / DisplayRate());
+  // Without vertical sync (a virtual display) and without a target frame rate, frames are paced to
+  // the display's rate so the loop does not spin.
+  const auto slot = std::chrono::duration<double>(1.0 / window->displayRate());
   auto next = std::chrono::steady_clock::now();
   for (;;) {
     window->PollEvents(world);

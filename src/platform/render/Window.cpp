@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "graphics/Screen.h"
+#include "render/SdlEvents.h"
 
 namespace engine {
 
@@ -133,16 +134,24 @@ Vector2 Window::windowSize() const {
   return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
 }
 
-std::optional<bool> PauseState::Feed(const SDL_Event& event) {
-  if (event.type != SDL_WINDOWEVENT) return std::nullopt;
+int Window::displayRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(Sdl(m_Window));
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
+}
+
+std::optional<bool> PauseState::Feed(const WindowEvent& event) {
+  using Type = WindowEvent::Type;
   const bool before = paused();
-  switch (event.window.event) {
-    case SDL_WINDOWEVENT_MINIMIZED: m_Minimised = true; break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN: m_Minimised = false; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: m_Focused = false; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: m_Focused = true; break;
+  switch (event.type) {
+    case Type::Minimised: m_Minimised = true; break;
+    case Type::Restored:
+    case Type::Maximised:
+    case Type::Shown: m_Minimised = false; break;
+    case Type::FocusLost: m_Focused = false; break;
+    case Type::FocusGained: m_Focused = true; break;
     default: return std::nullopt;
   }
   if (paused() == before) return std::nullopt;
@@ -151,29 +160,25 @@ std::optional<bool> PauseState::Feed(const SDL_Event& event) {
 
 void Window::PollEvents(World& world) {
   if (Screen::fullScreen() != m_FullScreen) SetFullScreen(Screen::fullScreen());
-  SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
+  SDL_Event sdl;
+  while (SDL_PollEvent(&sdl)) {
+    const WindowEvent ev = FromSdl(sdl);
     const bool taken = m_Hook && m_Hook(ev);
+    if (std::optional<bool> paused = m_PauseState.Feed(ev)) {
+      m_Pause ? m_Pause(*paused) : world.SendApplicationPause(*paused);
+    }
+    using Type = WindowEvent::Type;
     switch (ev.type) {
-      case SDL_QUIT: m_Quit = true; break;
-      case SDL_WINDOWEVENT:
-        if (std::optional<bool> paused = m_PauseState.Feed(ev)) {
-          m_Pause ? m_Pause(*paused) : world.SendApplicationPause(*paused);
-        }
-        switch (ev.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: m_Quit = true; break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-          case SDL_WINDOWEVENT_SHOWN: SyncScreenSize(); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: SyncScreenSize(); break;
-          default: break;
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (taken || ev.key.repeat) break;
-        if (ev.key.keysym.sym == SDLK_ESCAPE) m_Quit = true;
-        if (ev.key.keysym.sym == SDLK_F11) SetFullScreen(!m_FullScreen);
+      case Type::Quit:
+      case Type::Close: m_Quit = true; break;
+      case Type::Restored:
+      case Type::Maximised:
+      case Type::Shown:
+      case Type::Resized: SyncScreenSize(); break;
+      case Type::KeyDown:
+        if (taken || ev.repeat) break;
+        if (ev.key == WindowKey::Escape) m_Quit = true;
+        if (ev.key == WindowKey::F11) SetFullScreen(!m_FullScreen);
         break;
       default: break;
     }

@@ -6,8 +6,8 @@
 // PollEvents() runs once per frame before World::Frame(): closing the window or Escape asks to
 // quit, F11 flips full screen (also Screen::SetFullScreen from game code), minimising the window
 // or its losing focus sends the paused notification to the world and its coming back (restored
-// and focused again) the resumed one, resizing updates Screen. Every event also goes to the event
-// hook (pointer and keys for the UI).
+// and focused again) the resumed one, resizing updates Screen. Every event, translated into the
+// engine's WindowEvent, also goes to the event hook (pointer and keys for the UI).
 
 #include <functional>
 #include <memory>
@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "engine/Math.h"
-
-union SDL_Event;
+#include "ui/WindowInput.h"
 
 namespace engine {
 
@@ -36,13 +35,13 @@ struct WindowSettings {
 };
 
 // Whether the application counts as paused: while its window is minimised or without focus.
-// Fed each SDL event the window reads, it reports the changes of that state, each once: a window
+// Fed each event the window reads, it reports the changes of that state, each once: a window
 // that loses focus and is then minimised is paused once, and resumes when it is both restored
 // and focused again. A new window counts as shown and focused until its events say otherwise.
 class PauseState {
  public:
   // The new paused state when `event` changed it; nothing for every other event.
-  std::optional<bool> Feed(const SDL_Event& event);
+  std::optional<bool> Feed(const WindowEvent& event);
   bool paused() const { return m_Minimised || !m_Focused; }
   bool minimised() const { return m_Minimised; }
   bool focused() const { return m_Focused; }
@@ -77,14 +76,16 @@ class Window {
 
   // Sees every event PollEvents reads before the window does (the UI's input feeds on this).
   // Returning true keeps key presses from the window's own keys (an input field being edited).
-  using EventHook = std::function<bool(const SDL_Event&)>;
+  using EventHook = std::function<bool(const WindowEvent&)>;
   void SetEventHook(EventHook hook) { m_Hook = std::move(hook); }
   // Who hears of pausing (true: minimised or focus lost) and resuming (false); by default the
   // world PollEvents is given (World::SendApplicationPause). The executable routes it through the
   // application services.
   void SetPauseHandler(std::function<void(bool paused)> handler) { m_Pause = std::move(handler); }
-  // The window's size in SDL's pointer coordinates (may differ from the drawable on high density).
+  // The window's size in its pointer coordinates (may differ from the drawable on high density).
   Vector2 windowSize() const;
+  // The refresh rate of the display, frames per second; 60 when the display does not say.
+  int displayRate() const;
 
   // Describes the GL context ("OpenGL 4.5 (Core Profile) Mesa ..., llvmpipe").
   std::string description() const;

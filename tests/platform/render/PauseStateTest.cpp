@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "render/SdlEvents.h"
 #include "render/Window.h"
 
 using namespace engine;
 
 namespace {
 
-SDL_Event WindowEvent(SDL_WindowEventID id) {
+SDL_Event SdlWindowEvent(SDL_WindowEventID id) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = static_cast<Uint8>(id);
@@ -22,7 +23,7 @@ SDL_Event WindowEvent(SDL_WindowEventID id) {
 std::string Reported(PauseState& state, const std::vector<SDL_WindowEventID>& events) {
   std::string out;
   for (SDL_WindowEventID id : events) {
-    std::optional<bool> changed = state.Feed(WindowEvent(id));
+    std::optional<bool> changed = state.Feed(FromSdl(SdlWindowEvent(id)));
     out += !changed ? '-' : *changed ? 'P' : 'R';
   }
   return out;
@@ -70,20 +71,20 @@ TEST(PauseState, MinimisingAndLosingFocusPauseOnceAndComingBackResumesOnce) {
 
 TEST(PauseState, KnowsWhyItIsPausedAndIgnoresOtherEvents) {
   PauseState state;
-  state.Feed(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  state.Feed(FromSdl(SdlWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)));
   EXPECT_TRUE(state.paused());
   EXPECT_FALSE(state.minimised());
   EXPECT_FALSE(state.focused());
-  state.Feed(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+  state.Feed(FromSdl(SdlWindowEvent(SDL_WINDOWEVENT_MINIMIZED)));
   EXPECT_TRUE(state.minimised());
 
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_ESCAPE;
-  EXPECT_FALSE(state.Feed(key).has_value());
+  EXPECT_FALSE(state.Feed(FromSdl(key)).has_value());
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  EXPECT_FALSE(state.Feed(quit).has_value());
+  EXPECT_FALSE(state.Feed(FromSdl(quit)).has_value());
   EXPECT_TRUE(state.paused());
 }
 

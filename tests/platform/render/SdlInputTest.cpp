@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "UiTestKit.h"
-#include "ui/SdlInput.h"
+#include "platform/ui/UiTestKit.h"
+#include "render/SdlEvents.h"
+#include "ui/WindowInput.h"
 
 namespace uitest {
 namespace {
@@ -11,7 +12,8 @@ namespace {
 struct SdlInputTest : UiTest {
   // The window is half the screen's pixels (a high-density display).
   const Vector2 window{270, 480};
-  bool Feed(const SDL_Event& e) { return FeedSdlEvent(events(), e, window); }
+  // As the window hands it on: translated, then fed to the UI.
+  bool Feed(const SDL_Event& e) { return FeedWindowInput(events(), FromSdl(e), window); }
   static SDL_Event Mouse(Uint32 type, int x, int y) {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
