@@ -270,6 +270,8 @@ LevelData ReadLevel(const json& doc, const std::string& source, DataErrors* erro
   ObjectReader r(doc, source, "", errors);
   LevelData level;
   level.source = source;
+  // The schema an editor checks the file against (docs/level.schema.json); nothing for the game.
+  if (r.Has("$schema")) r.String("$schema");
   level.name = r.String("name");
 
   const json& shapes = r.Array("shapes", 1, 3);

@@ -17,6 +17,8 @@ Tuning ReadTuning(const json& doc, const std::string& source, DataErrors* errors
   ObjectReader r(doc, source, "", errors);
   Tuning t;
   t.source = source;
+  // The schema an editor checks the file against (docs/tuning.schema.json); nothing for the game.
+  if (r.Has("$schema")) r.String("$schema");
 
   ObjectReader shapes = r.Object("shapes");
   for (const ShapeCatalogueEntry& entry : ShapeCatalogue()) {

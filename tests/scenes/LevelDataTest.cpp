@@ -124,7 +124,7 @@ const BadFile kBadLevels[] = {
     {"unknown music", Replace(kGood, "music2", "disco"),
      "music: expected one of \"music1\", \"music2\", \"music3\", \"music4\", got \"disco\""},
     {"a misspelt level field", Replace(kGood, R"("music")", R"("musik": 1, "music")"),
-     "musik: not a field of a level (its fields: music, name, runOut, shapes, track, width)"},
+     "musik: not a field of a level (its fields: $schema, music, name, runOut, shapes, track, width)"},
     {"a key given twice", Replace(kGood, R"("length": 8,)", R"("length": 8, "length": 9,)"),
      "track[1].length: the key is given twice"},
     {"a negative length", Replace(kGood, R"("length": 20)", R"("length": -4)"),
@@ -231,7 +231,8 @@ TEST(LevelDataTest, ABrokenFileGivesAllItsProblemsAtOnce) {
       "bad.json: track[2].wallHeight: not a field of a \"Water\" stretch (its fields: depth, length, props, "
       "terrain, width)",
       "bad.json: track[3].props[0].x: expected a number from -5 to 5, got 9",
-      "bad.json: musik: not a field of a level (its fields: music, name, runOut, shapes, track, width)",
+      "bad.json: musik: not a field of a level (its fields: $schema, music, name, runOut, shapes, track, "
+      "width)",
       "bad.json: track[3].props[0].type: only the tank gets past \"Obstacle\": offer \"Tank\"",
   };
   EXPECT_EQ(loaded.errors, expected);
