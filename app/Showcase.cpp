@@ -16,10 +16,10 @@
 #include "graphics/Graphics.h"
 #include "graphics/Light.h"
 #include "graphics/LineRenderer.h"
-#include "graphics/Look.h"
 #include "graphics/MeshRenderer.h"
 #include "graphics/ParticleSystem.h"
 #include "scene/SceneManager.h"
+#include "scenes/Look.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
 
@@ -28,6 +28,7 @@ namespace app {
 namespace {
 
 using namespace engine;
+using scenes::Look;
 
 constexpr float kStretch = 12.0f;  // metres of track per terrain
 constexpr float kTrackWidth = 7.0f;
@@ -295,10 +296,10 @@ Canvas& BuildHud(World& world, const Look& look, const std::vector<Transform*>& 
 void BuildShowcase(World& world, bool keepAcrossLoads) {
   Look look;
   const std::string file = (std::filesystem::path(Application::dataPath()) / "look.json").string();
-  try {
-    look = Look::FromJsonFile(file);
-  } catch (const std::exception& e) {
-    Log::Warning(std::string("Showcase: ") + e.what() + "; plain colours instead.");
+  if (scenes::Loaded<Look> loaded = scenes::LoadLookFile(file)) {
+    look = std::move(*loaded.value);
+  } else {
+    Log::Warning("Showcase: " + loaded.error + "; plain colours instead.");
   }
   Graphics::Of(world).settings() = look.render;
 

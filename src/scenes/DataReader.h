@@ -1,6 +1,6 @@
 #pragma once
-// Strict reading of the designer's JSON files (levels, tuning): every field is checked as it is
-// read, and each problem is one message that names the file, the field (as a path such as
+// Strict reading of the designer's JSON files (levels, tuning, the look): every field is checked
+// as it is read, and each problem is one message that names the file, the field (as a path such as
 // "track[2].length") and what was expected:
 //
 //   assets/levels/03_docks.json: track[2].length: expected a number above 0, got -4
@@ -12,8 +12,8 @@
 // one they note the problem, hand back the field's default and read on, so that one pass finds
 // every problem of a file (`vorning level check`); only what leaves nothing to read on (a file
 // that is not JSON) still throws. Either way the first problem is the same message. The loaders
-// built on them (LevelData.h, Tuning.h) catch DataError at their entry and hand the messages back,
-// so nothing outside this folder sees an exception.
+// built on them (LevelData.h, Tuning.h, Look.h) catch DataError at their entry (Guarded below)
+// and hand the messages back, so nothing outside this folder sees an exception.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace scenes {
@@ -134,6 +136,34 @@ class ObjectReader {
   std::set<std::string, std::less<>> m_Known;
   std::set<std::string, std::less<>> m_Failed;
 };
+
+// The outcome of a load: the value, or what is wrong with it. `error` is the first problem (the
+// one line the game prints); `errors` holds every problem found, that one first.
+template <class T>
+struct Loaded {
+  std::optional<T> value;
+  std::string error;
+  std::vector<std::string> errors;
+  explicit operator bool() const { return value.has_value(); }
+};
+
+// A loader's entry: runs `read(errors)` with a collecting DataErrors and hands back the value only
+// when nothing was found wrong; a DataError thrown (what leaves nothing to read on) is the last
+// problem. The one place a loader turns the reader's exceptions into a Loaded.
+template <class F>
+auto Guarded(F&& read) -> Loaded<std::invoke_result_t<F&, DataErrors*>> {
+  Loaded<std::invoke_result_t<F&, DataErrors*>> out;
+  DataErrors errors;
+  try {
+    auto value = read(&errors);
+    if (errors.empty()) out.value = std::move(value);
+  } catch (const DataError& e) {
+    errors.Add(e.what());
+  }
+  out.errors = errors.messages();
+  if (!out.errors.empty()) out.error = out.errors.front();
+  return out;
+}
 
 // "<source>: <path>: <message>", the form of every error of these files.
 [[noreturn]] void FailAt(const std::string& source, const std::string& path, std::string_view message);

@@ -8,7 +8,6 @@
 #include "engine/Log.h"
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
-#include "graphics/Look.h"
 #include "interface/ImageBinders.h"
 #include "interface/TextBinders.h"
 #include "levels/GameManager.h"
@@ -18,6 +17,7 @@
 #include "levels/UIManager.h"
 #include "scene/SceneManager.h"
 #include "scenes/GameSounds.h"
+#include "scenes/Look.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
 
@@ -30,19 +30,19 @@ using engine::Vector2;
 namespace {
 
 // The look file, read once; none when there is no data folder or file, or it cannot be read.
-const std::optional<engine::Look>& FlowLook() {
-  static const std::optional<engine::Look> look = []() -> std::optional<engine::Look> {
+const std::optional<Look>& FlowLook() {
+  static const std::optional<Look> look = []() -> std::optional<Look> {
     const std::string& data = engine::Application::dataPath();
     if (data.empty()) return std::nullopt;
     const std::filesystem::path file = std::filesystem::path(data) / "look.json";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    try {
-      return engine::Look::FromJsonFile(file.string());
-    } catch (const std::exception& e) {
-      engine::Log::Error(std::string(e.what()) + "; the splash uses its own colours.");
+    Loaded<Look> loaded = LoadLookFile(file.string());
+    if (!loaded) {
+      engine::Log::Error(loaded.error + "; the splash uses its own colours.");
       return std::nullopt;
     }
+    return std::move(*loaded.value);
   }();
   return look;
 }

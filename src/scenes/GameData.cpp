@@ -1,6 +1,6 @@
 #include "scenes/GameData.h"
 
-#include <stdexcept>
+#include <utility>
 
 namespace scenes {
 
@@ -12,12 +12,13 @@ Loaded<GameData> LoadGameData(const std::string& assetsFolder, F&& loadLevels) {
   Loaded<GameData> out;
   GameData data;
   data.assets = assetsFolder;
-  try {
-    data.look = engine::Look::FromJsonFile(assetsFolder + "/look.json");
-  } catch (const std::exception& e) {
-    out.error = e.what();
+  Loaded<Look> look = LoadLookFile(assetsFolder + "/look.json");
+  if (!look) {
+    out.error = look.error;
+    out.errors = look.errors;
     return out;
   }
+  data.look = std::move(*look.value);
   Loaded<Tuning> tuning = LoadTuningFile(assetsFolder + "/tuning.json");
   if (!tuning) {
     out.error = tuning.error;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Look.h"
+#include "scenes/Look.h"
 #include "scenes/LevelData.h"
 #include "scenes/Tuning.h"
 
@@ -16,7 +16,7 @@ namespace scenes {
 struct GameData {
   // The assets folder (animator controllers are read from its "animators" folder).
   std::string assets;
-  engine::Look look;
+  Look look;
   Tuning tuning;
   std::vector<LevelData> levels;
 

@@ -35,7 +35,7 @@ using engine::Vector3;
 namespace {
 
 // The palette colour `name`, or `fallback` (with a warning) when the look lacks it.
-Color Paint(const engine::Look& look, const char* name, const Color& fallback) {
+Color Paint(const Look& look, const char* name, const Color& fallback) {
   auto it = look.palette.find(name);
   if (it != look.palette.end()) return it->second;
   engine::Log::Warning(std::string("look.json: the palette has no colour '") + name +
@@ -65,7 +65,7 @@ engine::SpritePtr ButtonFace(const Color& fill, const Color& rim, const std::str
 }
 
 // A text in the look's text colour and outline.
-Text& Label(const engine::Look& look, Transform& parent, const std::string& name, const std::string& content,
+Text& Label(const Look& look, Transform& parent, const std::string& name, const std::string& content,
             Vector2 size, float fontSize) {
   Text& text = engine::CreateText(parent, name, content, size, fontSize);
   text.color = Paint(look, "Text", engine::Colors::white);
@@ -113,7 +113,7 @@ void PinBottom(RectTransform& rt, float offset) {
 
 // The level bar: a dark track with the finish's chequered flag at its right end and one marker
 // per racer; the player's marker is the biggest and drawn last.
-void BuildLevelBar(const engine::Look& look, Transform& canvas, const RaceAssets& assets) {
+void BuildLevelBar(const Look& look, Transform& canvas, const RaceAssets& assets) {
   constexpr Vector2 kBar{820.0f, 84.0f};
   GameObject& bar = engine::CreateUiObject(canvas, kLevelBarName, kBar);
   PinTop(RectTransform::Of(bar), 200.0f);
@@ -171,7 +171,7 @@ void BuildLevelBar(const engine::Look& look, Transform& canvas, const RaceAssets
 }
 
 // The three shape buttons: a rounded face (highlighted when chosen) with the shape's icon on it.
-VornButtons& BuildShapeButtons(const engine::Look& look, Transform& canvas, PlayerController& player,
+VornButtons& BuildShapeButtons(const Look& look, Transform& canvas, PlayerController& player,
                                const std::array<AIController*, 3>& ais) {
   constexpr float kButton = 260.0f;
   constexpr float kGap = 320.0f;
@@ -216,7 +216,7 @@ VornButtons& BuildShapeButtons(const engine::Look& look, Transform& canvas, Play
 }
 
 // The panel shown a second after the level is complete: the level, the player's place and "Next".
-GameObject& BuildCompletePanel(const engine::Look& look, Transform& canvas, const RaceAssets& assets) {
+GameObject& BuildCompletePanel(const Look& look, Transform& canvas, const RaceAssets& assets) {
   Image& dim = engine::CreateImage(canvas, kCompletePanelName, {0.0f, 0.0f},
                                    Paint(look, "HudDim", {0.0f, 0.0f, 0.0f, 0.45f}));
   dim.rectTransform().Stretch();  // also keeps taps off the shape buttons below
@@ -269,7 +269,7 @@ GameObject& BuildCompletePanel(const engine::Look& look, Transform& canvas, cons
 
 }  // namespace
 
-HudObjects BuildGameHud(engine::World& world, const engine::Look& look, const RaceAssets& assets,
+HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets& assets,
                         PlayerController& player, const std::array<AIController*, 3>& ais) {
   engine::Canvas& canvas = engine::CreateCanvas(world, kCanvasName);
   Transform& root = canvas.transform();
@@ -304,7 +304,7 @@ HudObjects BuildGameHud(engine::World& world, const engine::Look& look, const Ra
   return hud;
 }
 
-GameObject& BuildNameTag(engine::World& world, const engine::Look& look, const RaceAssets& assets,
+GameObject& BuildNameTag(engine::World& world, const Look& look, const RaceAssets& assets,
                          std::size_t racer) {
   GameObject& tag = world.CreateObject(std::string("NameTag_") + kRacerColours[racer]);
   auto& follow = tag.AddComponent<CanvasFollow>();

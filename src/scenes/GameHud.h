@@ -14,7 +14,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/World.h"
-#include "graphics/Look.h"
+#include "scenes/Look.h"
 #include "scenes/GameScene.h"
 
 class AIController;
@@ -29,11 +29,11 @@ struct HudObjects {
 };
 
 // The screen canvas and everything on it. The shape buttons are wired to the racers' controllers.
-HudObjects BuildGameHud(engine::World& world, const engine::Look& look, const RaceAssets& assets,
+HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets& assets,
                         PlayerController& player, const std::array<AIController*, 3>& ais);
 
 // The name tag of racer `racer` (0 the player, 1 to 3 blue, green, red).
-engine::GameObject& BuildNameTag(engine::World& world, const engine::Look& look, const RaceAssets& assets,
+engine::GameObject& BuildNameTag(engine::World& world, const Look& look, const RaceAssets& assets,
                                  std::size_t racer);
 
 // Names of the HUD's objects that tests and scripts look for.

@@ -12,7 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/World.h"
-#include "graphics/Look.h"
+#include "scenes/Look.h"
 #include "graphics/Material.h"
 #include "graphics/Mesh.h"
 #include "graphics/Texture.h"
@@ -22,7 +22,7 @@ namespace scenes {
 // The look's palette as materials: one shared material per colour name, made on first use.
 class Palette {
  public:
-  explicit Palette(const engine::Look& look) : m_Look(look) {}
+  explicit Palette(const Look& look) : m_Look(look) {}
   // Throws std::out_of_range naming a colour the look does not have.
   engine::Color color(std::string_view name) const { return m_Look.color(name); }
   const std::shared_ptr<engine::Material>& material(std::string_view name);
@@ -34,7 +34,7 @@ class Palette {
   const std::shared_ptr<engine::Material>& material(const engine::Color& color);
 
  private:
-  const engine::Look& m_Look;
+  const Look& m_Look;
   std::map<std::string, std::shared_ptr<engine::Material>, std::less<>> m_Named;
   std::map<std::string, std::shared_ptr<engine::Material>, std::less<>> m_ByColor;
 };

@@ -339,21 +339,6 @@ LevelData ReadLevel(const json& doc, const std::string& source, DataErrors* erro
 }
 
 // Reads with every problem collected: the level only when there is none.
-template <class F>
-Loaded<LevelData> Guarded(F&& read) {
-  Loaded<LevelData> out;
-  DataErrors errors;
-  try {
-    LevelData level = read(&errors);
-    if (errors.empty()) out.value = std::move(level);
-  } catch (const DataError& e) {
-    errors.Add(e.what());
-  }
-  out.errors = errors.messages();
-  if (!out.errors.empty()) out.error = out.errors.front();
-  return out;
-}
-
 }  // namespace
 
 std::string_view TerrainName(Terrain terrain) {

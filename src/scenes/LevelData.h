@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "race/Shapes.h"
+#include "scenes/DataReader.h"
 
 namespace scenes {
 
@@ -105,16 +106,6 @@ struct LevelData {
   // The surface height under z (the run-out continues the last level; before 0 the first).
   float GroundAt(float z) const;
   bool Offers(Shapes shape) const;
-};
-
-// The outcome of a load: the value, or what is wrong with it. `error` is the first problem (the
-// one line the game prints); `errors` holds every problem found, that one first.
-template <class T>
-struct Loaded {
-  std::optional<T> value;
-  std::string error;
-  std::vector<std::string> errors;
-  explicit operator bool() const { return value.has_value(); }
 };
 
 // The water surface lies this much above the ground level around it, so that wherever a boat's

@@ -28,7 +28,7 @@
 
 using engine::Color;
 using engine::GameObject;
-using engine::Look;
+using scenes::Look;
 using engine::Material;
 using engine::Mesh;
 using engine::Transform;

@@ -25,7 +25,7 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "graphics/Color.h"
-#include "graphics/Look.h"
+#include "scenes/Look.h"
 #include "graphics/Material.h"
 
 namespace engine {
@@ -46,7 +46,7 @@ class TrainAnim;
 // its pop; the blast hides "Ball" (its collider with it), so each balloon stops one racer, and
 // leaves a burst of confetti ("BlastEffect") for 2 s. Colour: the look's "Obstacle" unless given.
 engine::GameObject& MakeBalloon(engine::World& world, engine::Transform* parent,
-                                const engine::Vector3& ground, const engine::Look& look, int layer = 0,
+                                const engine::Vector3& ground, const scenes::Look& look, int layer = 0,
                                 std::optional<engine::Color> color = std::nullopt);
 
 // A breakable obstacle at `ground`: a solid box of `size` tagged "Obstacle" (on the default layer,
@@ -55,7 +55,7 @@ engine::GameObject& MakeBalloon(engine::World& world, engine::Transform* parent,
 // switches its collider off (the tank drives on through it); the chunks fly apart over 0.4 s,
 // and the end of that animation calls CleanUp, which shrinks them away.
 engine::GameObject& MakeBreakableObstacle(engine::World& world, engine::Transform* parent,
-                                          const engine::Vector3& ground, const engine::Look& look,
+                                          const engine::Vector3& ground, const scenes::Look& look,
                                           int layer = 0, const engine::Vector3& size = {2.0f, 1.4f, 0.7f});
 // The break animation MakeBreakableObstacle gives its obstacle: "Idle", and "Break" (on the
 // trigger "Break") moving each named chunk from where it rests away from `center`, with the event
@@ -73,7 +73,7 @@ TrainAnim& AddLevelCrossing(engine::GameObject& volume);
 // post with a light and a raised striped barrier on each side, and its trigger volume (4 high, 3
 // deep along the track, on `layer`) with AddLevelCrossing's sounds.
 engine::GameObject& MakeLevelCrossing(engine::World& world, engine::Transform* parent,
-                                      const engine::Vector3& ground, float width, const engine::Look& look,
+                                      const engine::Vector3& ground, float width, const scenes::Look& look,
                                       int layer = 0);
 
 // ---- water balls
@@ -83,7 +83,7 @@ engine::GameObject& MakeLevelCrossing(engine::World& world, engine::Transform* p
 // track), a sphere collider, and the WaterBall. On `layer`, so the probes do not take it for
 // terrain; racers still collide with it.
 engine::GameObject& MakeWaterBall(engine::World& world, engine::Transform* parent,
-                                  const engine::Vector3& surface, const engine::Look& look, int layer = 0,
+                                  const engine::Vector3& surface, const scenes::Look& look, int layer = 0,
                                   float radius = 0.45f);
 
 // ---- scrolling textures
@@ -94,12 +94,12 @@ MaterialOffSetAnim& AddTextureScroll(engine::GameObject& host, std::shared_ptr<e
                                      std::string property = "_MainTex");
 // The water's material: "Water" with lighter "WaterStripe" stripes, `repeats` times over the
 // surface. A material of its own, so one stretch's scrolling does not move another's.
-std::shared_ptr<engine::Material> MakeWaterMaterial(const engine::Look& look, const engine::Vector2& repeats);
+std::shared_ptr<engine::Material> MakeWaterMaterial(const scenes::Look& look, const engine::Vector2& repeats);
 // A thin water surface to look at (no collider), `size` in x and z, its top at `center`'s height,
 // its stripes scrolling along the track (+z) at `speed`. Named "WaterSurface".
 engine::GameObject& MakeScrollingWater(engine::World& world, engine::Transform* parent,
                                        const engine::Vector3& center, const engine::Vector2& size,
-                                       const engine::Look& look, int layer = 0, float speed = 0.35f);
+                                       const scenes::Look& look, int layer = 0, float speed = 0.35f);
 
 // ---- spinning props
 
@@ -108,7 +108,7 @@ MeshRotator& AddSpin(engine::GameObject& host, float degreesPerSecond = 30.0f,
 // A windmill on the ground at `ground`: a white tower and four red blades turning about the axis
 // that faces the track's direction. The blades' hub is the child "Hub" (with the MeshRotator).
 engine::GameObject& MakeWindmill(engine::World& world, engine::Transform* parent,
-                                 const engine::Vector3& ground, const engine::Look& look, int layer = 0,
+                                 const engine::Vector3& ground, const scenes::Look& look, int layer = 0,
                                  float degreesPerSecond = 45.0f);
 
 // ---- laser gate
@@ -119,7 +119,7 @@ engine::GameObject& MakeWindmill(engine::World& world, engine::Transform* parent
 // short; sparks play where it ends. Children: "PostL", "PostR", "Laser" (EGA_Laser, LineRenderer,
 // "SpawnPos", "Glow" and "HitEffect" below it).
 engine::GameObject& MakeLaserGate(engine::World& world, engine::Transform* parent,
-                                  const engine::Vector3& ground, float width, const engine::Look& look,
+                                  const engine::Vector3& ground, float width, const scenes::Look& look,
                                   int layer = 0, float beamHeight = 1.0f);
 
 // ---- crowd

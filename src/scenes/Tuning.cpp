@@ -108,21 +108,6 @@ Tuning ReadTuning(const json& doc, const std::string& source, DataErrors* errors
 }
 
 // Reads with every problem collected: the tuning only when there is none.
-template <class F>
-Loaded<Tuning> Guarded(F&& read) {
-  Loaded<Tuning> out;
-  DataErrors errors;
-  try {
-    Tuning tuning = read(&errors);
-    if (errors.empty()) out.value = std::move(tuning);
-  } catch (const DataError& e) {
-    errors.Add(e.what());
-  }
-  out.errors = errors.messages();
-  if (!out.errors.empty()) out.error = out.errors.front();
-  return out;
-}
-
 }  // namespace
 
 std::vector<float> Tuning::animSpeeds() const {

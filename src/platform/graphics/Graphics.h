@@ -5,7 +5,6 @@
 // Particle systems are advanced here in the animation step (step 7), also in headless runs.
 
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@ class LineRenderer;
 class MeshRenderer;
 class ParticleSystem;
 
+// How a world is lit and what is behind it; the game fills it from its own data.
 struct RenderSettings {
   // Sky gradient: `skyTop` straight up, `skyHorizon` at the horizon and below.
   Color skyTop{94.0f / 255.0f, 200.0f / 255.0f, 242.0f / 255.0f};
@@ -38,12 +38,6 @@ struct RenderSettings {
   Vector3 sunDirection{0.32f, -0.77f, 0.56f};
   Color sunColor{1.0f, 0.95f, 0.86f};
   float sunIntensity = 1.0f;
-
-  // From the "sky", "ambient", "fog" and "light" sections of a look file (assets/look.json); fields
-  // left out keep their defaults. Throws std::runtime_error naming `source`, the field and what was
-  // expected.
-  static RenderSettings FromJson(const nlohmann::json& data, std::string_view source = "look");
-  static RenderSettings FromJsonFile(const std::string& path);
 };
 
 class Graphics : public Subsystem {

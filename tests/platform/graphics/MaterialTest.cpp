@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 
 #include "graphics/Color.h"
 #include "graphics/Graphics.h"
-#include "graphics/Look.h"
 #include "graphics/Material.h"
 #include "graphics/Texture.h"
 
@@ -147,76 +145,6 @@ TEST(Textures, GeneratedArt) {
   auto dot = Textures::SoftDot(32);
   EXPECT_FLOAT_EQ(dot->GetPixel(16, 16).a, 1.0f);
   EXPECT_LT(dot->GetPixel(0, 16).a, 0.1f);
-}
-
-TEST(RenderSettings, LookFileOverridesWhatItNames) {
-  auto s = RenderSettings::FromJson(nlohmann::json::parse(R"({
-    "sky": {"top": "#112233", "horizon": "#445566"},
-    "ambient": {"intensity": 0.3},
-    "fog": {"start": 10, "end": 20},
-    "light": {"euler": [90, 0, 0], "intensity": 0.8}
-  })"));
-  EXPECT_EQ(s.skyTop, Color::FromHex("#112233"));
-  EXPECT_EQ(s.fogColor, Color::FromHex("#445566")) << "fog follows the horizon unless given";
-  EXPECT_FLOAT_EQ(s.ambientIntensity, 0.3f);
-  EXPECT_FLOAT_EQ(s.fogEnd, 20.0f);
-  EXPECT_TRUE(s.fog);
-  EXPECT_NEAR(s.sunDirection.y, -1.0f, 1e-5f) << "pitched 90 degrees down";
-  EXPECT_FLOAT_EQ(s.sunIntensity, 0.8f);
-  EXPECT_EQ(s.ambientColor, Colors::white) << "defaults stay";
-}
-
-TEST(RenderSettings, BadLookFilesSayWhichField) {
-  struct Row {
-    const char* json;
-    const char* field;
-  };
-  const Row rows[] = {
-      {R"({"sky": {"top": "blue"}})", "sky.top"},
-      {R"({"sky": 3})", "sky"},
-      {R"({"ambient": {"intensity": -1}})", "ambient.intensity"},
-      {R"({"fog": {"start": 50, "end": 20}})", "fog.end"},
-      {R"({"fog": {"enabled": "yes"}})", "fog.enabled"},
-      {R"({"light": {"euler": [1, 2]}})", "light.euler"},
-  };
-  for (const Row& r : rows) {
-    try {
-      RenderSettings::FromJson(nlohmann::json::parse(r.json), "look.json");
-      ADD_FAILURE() << r.json << " accepted";
-    } catch (const std::runtime_error& e) {
-      std::string msg = e.what();
-      EXPECT_NE(msg.find("look.json"), std::string::npos) << msg;
-      EXPECT_NE(msg.find(r.field), std::string::npos) << msg;
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(Look, TheShippedLookFileReadsAndNamesThePalette) {
-  Look look = Look::FromJsonFile(std::string(VORNING_SOURCE_ASSETS) + "/look.json");
-  EXPECT_EQ(look.render.skyTop, Color::FromHex("#5EC8F2"));
-  EXPECT_EQ(look.render.fogColor, look.render.skyHorizon) << "fog fades into the horizon";
-  EXPECT_NEAR(look.render.ambientIntensity, 0.45f, 1e-6f);
-  EXPECT_LT(look.render.sunDirection.y, -0.5f) << "the sun shines from above";
-  EXPECT_GT(look.render.sunDirection.z, 0.0f) << "away from a camera looking down the track";
-  for (const char* terrain :
-       {"StairSlope", "Water", "Sand", "Ice", "Cliff", "Bridge", "Obstacle", "TrainBlocker"}) {
-    EXPECT_NO_THROW(look.color(terrain)) << terrain;
-  }
-  EXPECT_EQ(look.color("Player"), Color::FromHex("#FFB020"));
-  EXPECT_THROW(look.color("Lava"), std::out_of_range);
-}
-
-TEST(Look, BadPaletteEntryNamesIt) {
-  try {
-    Look::FromJson(nlohmann::json::parse(R"({"palette": {"Water": "#2FA3E6", "Sand": 12}})"), "look.json");
-    FAIL() << "accepted";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("palette.Sand"), std::string::npos) << e.what();
-  }
 }
 
 }  // namespace

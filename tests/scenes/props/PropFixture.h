@@ -10,7 +10,7 @@
 
 #include "animation/AnimatorController.h"
 #include "engine/Engine.h"
-#include "graphics/Look.h"
+#include "scenes/Look.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 #include "race/AIController.h"
@@ -30,9 +30,9 @@ class PropTest : public ::testing::Test {
   // Frames of 1/60 s until `seconds` of real time have passed.
   void Run(double seconds) { world.RunFor(seconds); }
 
-  static const engine::Look& TheLook() {
-    static const engine::Look look =
-        engine::Look::FromJsonFile(std::string(VORNING_SOURCE_ASSETS) + "/look.json");
+  static const scenes::Look& TheLook() {
+    static const scenes::Look look =
+        *scenes::LoadLookFile(std::string(VORNING_SOURCE_ASSETS) + "/look.json").value;
     return look;
   }
   static std::shared_ptr<const engine::AnimatorController> CrowdController() {
