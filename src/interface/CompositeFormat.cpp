@@ -680,11 +680,11 @@ std::optional<std::string> FormatTemplate(std::string_view format, const Templat
       alignment = left ? -width : width;
       skipSpaces();
     }
-    std::string_view spec;
+    std::string_view itemFormat;
     if (j < n && format[j] == ':') {
-      const std::size_t specStart = ++j;
+      const std::size_t itemFormatStart = ++j;
       while (j < n && format[j] != '}' && format[j] != '{') ++j;
-      spec = format.substr(specStart, j - specStart);
+      itemFormat = format.substr(itemFormatStart, j - itemFormatStart);
     }
     if (j >= n || format[j] != '}') {
       Fail(error, "the item at position " + std::to_string(start) + " is not closed by '}'");
@@ -696,9 +696,9 @@ std::optional<std::string> FormatTemplate(std::string_view format, const Templat
     if (const auto* s = std::get_if<std::string>(&value)) {
       text = *s;
     } else if (const auto* iv = std::get_if<std::int32_t>(&value)) {
-      text = FormatNumber(*iv, spec, error);
+      text = FormatNumber(*iv, itemFormat, error);
     } else {
-      text = FormatNumber(std::get<float>(value), spec, error);
+      text = FormatNumber(std::get<float>(value), itemFormat, error);
     }
     if (!text) return std::nullopt;
     const std::size_t width = static_cast<std::size_t>(std::abs(alignment));

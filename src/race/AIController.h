@@ -71,10 +71,10 @@ class AIController : public engine::Component, public RacerShapes {
   ProbeHit hitForward;
 
   // The probes, from the active shape's position; offsets in world axes.
-  static constexpr ProbeSpec kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 2.1f};
-  static constexpr ProbeSpec kFrontProbe{{-0.5f, 0.5f, -0.5f}, 0.0f, 2.0f};
+  static constexpr ProbeSettings kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 2.1f};
+  static constexpr ProbeSettings kFrontProbe{{-0.5f, 0.5f, -0.5f}, 0.0f, 2.0f};
   // The ground check of a completing switch, from the outgoing shape.
-  static constexpr ProbeSpec kPlacementProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 5.0f};
+  static constexpr ProbeSettings kPlacementProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 5.0f};
 
   // Switches to the `Shapes` value `index`; nothing when it is the current shape or not a shape
   // value. A switch whose completion has not run yet is completed first, so exactly one shape

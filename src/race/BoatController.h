@@ -22,8 +22,8 @@ class BoatController : public ShapeMotion {
   engine::Ref<engine::CapsuleCollider> m_Collider;  // when first active
   bool emitWaterParticles = false;
 
-  static constexpr ProbeSpec kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.7f, 2.0f};
-  static constexpr ProbeSpec kFrontProbe{{0.0f, 3.0f, -0.5f}, 0.0f, 1.9f};
+  static constexpr ProbeSettings kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.7f, 2.0f};
+  static constexpr ProbeSettings kFrontProbe{{0.0f, 3.0f, -0.5f}, 0.0f, 1.9f};
   // Riding height above the water object's origin; the mass on land and afloat.
   static constexpr float kRideHeight = 0.3f;
   static constexpr float kLandMass = 1000.0f;

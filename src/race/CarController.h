@@ -20,8 +20,8 @@ class CarController : public ShapeMotion {
   float maxAngleX = 60.0f;
   float minAngleX = -60.0f;
 
-  static constexpr ProbeSpec kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 1.2f};
-  static constexpr ProbeSpec kFrontProbe{{0.0f, 0.5f, -0.5f}, 0.0f, 1.0f};
+  static constexpr ProbeSettings kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 1.2f};
+  static constexpr ProbeSettings kFrontProbe{{0.0f, 0.5f, -0.5f}, 0.0f, 1.0f};
   static constexpr float kLevelSmoothTime = 0.5f;
 
   static float ClampAngle(float current, float min, float max) { return ::ClampAngle(current, min, max); }

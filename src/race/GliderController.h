@@ -10,8 +10,8 @@ class GliderController : public ShapeMotion {
   // Designer data: the glider sinks at speed / ySpeedFactor.
   float ySpeedFactor = 4.0f;
 
-  static constexpr ProbeSpec kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 50.0f};
-  static constexpr ProbeSpec kFrontProbe{{0.0f, 0.5f, -0.5f}, 0.0f, 1.0f};
+  static constexpr ProbeSettings kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 50.0f};
+  static constexpr ProbeSettings kFrontProbe{{0.0f, 0.5f, -0.5f}, 0.0f, 1.0f};
   // Below this height it skims; above the upper one it glides down; in between it keeps going.
   static constexpr float kSkimHeight = 0.5f;
   static constexpr float kGlideHeight = 2.5f;

@@ -8,8 +8,8 @@
 
 class HotBallonController : public ShapeMotion {
  public:
-  static constexpr ProbeSpec kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 150.0f};
-  static constexpr ProbeSpec kFrontProbe{{0.0f, 0.5f, -0.5f}, 1.5f, 3.0f};
+  static constexpr ProbeSettings kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 150.0f};
+  static constexpr ProbeSettings kFrontProbe{{0.0f, 0.5f, -0.5f}, 1.5f, 3.0f};
   // Below the lower height it climbs; above the upper one it flies level; in between it keeps on.
   static constexpr float kClimbHeight = 12.0f;
   static constexpr float kCruiseHeight = 13.0f;

@@ -32,8 +32,8 @@ class ShapeController : public ShapeMotion {
   bool shouldStop = false;
 
   // Probe sizes: offsets in world axes, directions the shape's own.
-  static constexpr ProbeSpec kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 1.2f};
-  static constexpr ProbeSpec kFrontProbe{{0.0f, 0.5f, -0.5f}, 0.0f, 0.5f};
+  static constexpr ProbeSettings kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 1.2f};
+  static constexpr ProbeSettings kFrontProbe{{0.0f, 0.5f, -0.5f}, 0.0f, 0.5f};
   // The knock-back of a ball, along the world's back direction, and how long the runner stays put.
   static constexpr float kBallImpulse = 20.0f;
   static constexpr float kBallStopSeconds = 1.5f;

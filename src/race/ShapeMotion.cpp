@@ -11,7 +11,7 @@ engine::Rigidbody* ShapeMotion::FetchBody() {
   return rb.Get();
 }
 
-void ShapeMotion::Probe(const ProbeSpec& ground, const ProbeSpec& front) {
+void ShapeMotion::Probe(const ProbeSettings& ground, const ProbeSettings& front) {
   engine::Transform& t = transform();
   hitDown = CastDown(t, ground, IgnoreMe);
   hitForward = CastForward(t, front, IgnoreMe);

@@ -43,7 +43,7 @@ class ShapeMotion : public engine::Component {
   // The body, fetched first if still empty.
   engine::Rigidbody* FetchBody();
   // The ground probe along minus the shape's up vector, the front probe along its forward.
-  void Probe(const ProbeSpec& ground, const ProbeSpec& front);
+  void Probe(const ProbeSettings& ground, const ProbeSettings& front);
   // Switched out: remember the body's velocities. Switched in: give them back (the spin only
   // when the body still turns) and wake the body.
   void StoreVelocity();

@@ -5,14 +5,14 @@
 
 namespace {
 
-ProbeHit Cast(const engine::Vector3& origin, const engine::Vector3& direction, const ProbeSpec& spec,
+ProbeHit Cast(const engine::Vector3& origin, const engine::Vector3& direction, const ProbeSettings& probe,
               engine::LayerMask ignore) {
   engine::RaycastHit raw;
   const engine::LayerMask mask = ~ignore;
   const bool found =
-      spec.radius > 0.0f
-          ? engine::Physics::SphereCast(origin, spec.radius, direction, raw, spec.maxDistance, mask)
-          : engine::Physics::Raycast(origin, direction, raw, spec.maxDistance, mask);
+      probe.radius > 0.0f
+          ? engine::Physics::SphereCast(origin, probe.radius, direction, raw, probe.maxDistance, mask)
+          : engine::Physics::Raycast(origin, direction, raw, probe.maxDistance, mask);
   ProbeHit result;
   if (!found || !raw.collider) return result;
   result.collider = raw.collider;
@@ -34,12 +34,12 @@ engine::GameObject* ProbeHit::gameObject() const {
   return c ? &c->gameObject() : nullptr;
 }
 
-ProbeHit CastDown(const engine::Transform& shape, const ProbeSpec& spec, engine::LayerMask ignore) {
-  return Cast(shape.position() + spec.offset, -shape.up(), spec, ignore);
+ProbeHit CastDown(const engine::Transform& shape, const ProbeSettings& probe, engine::LayerMask ignore) {
+  return Cast(shape.position() + probe.offset, -shape.up(), probe, ignore);
 }
 
-ProbeHit CastForward(const engine::Transform& shape, const ProbeSpec& spec, engine::LayerMask ignore) {
-  return Cast(shape.position() + spec.offset, shape.forward(), spec, ignore);
+ProbeHit CastForward(const engine::Transform& shape, const ProbeSettings& probe, engine::LayerMask ignore) {
+  return Cast(shape.position() + probe.offset, shape.forward(), probe, ignore);
 }
 
 float HeightAbove(const engine::Transform& shape, const ProbeHit& ground) {

@@ -16,7 +16,7 @@ class Transform;
 }  // namespace engine
 
 // One cast's size. A radius of 0 makes it a ray.
-struct ProbeSpec {
+struct ProbeSettings {
   engine::Vector3 offset{0.0f};
   float radius = 0.0f;
   float maxDistance = 0.0f;
@@ -36,10 +36,10 @@ struct ProbeHit {
   engine::GameObject* gameObject() const;
 };
 
-// Casts along minus `shape`'s up vector from its position plus `spec.offset`.
-ProbeHit CastDown(const engine::Transform& shape, const ProbeSpec& spec, engine::LayerMask ignore);
-// Casts along `shape`'s forward vector from its position plus `spec.offset`.
-ProbeHit CastForward(const engine::Transform& shape, const ProbeSpec& spec, engine::LayerMask ignore);
+// Casts along minus `shape`'s up vector from its position plus `probe.offset`.
+ProbeHit CastDown(const engine::Transform& shape, const ProbeSettings& probe, engine::LayerMask ignore);
+// Casts along `shape`'s forward vector from its position plus `probe.offset`.
+ProbeHit CastForward(const engine::Transform& shape, const ProbeSettings& probe, engine::LayerMask ignore);
 // Straight-line distance from `shape`'s position to the probe's hit point (the height above
 // ground for a ground probe).
 float HeightAbove(const engine::Transform& shape, const ProbeHit& ground);

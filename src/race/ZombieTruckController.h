@@ -21,8 +21,8 @@ class ZombieTruckController : public ShapeMotion {
   float initialSpeed = 0.0f;
   float smoothSpeedDampVelRef = 0.0f;
 
-  static constexpr ProbeSpec kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 1.2f};
-  static constexpr ProbeSpec kFrontProbe{{0.0f, 0.5f, -0.5f}, 0.0f, 1.0f};
+  static constexpr ProbeSettings kGroundProbe{{0.0f, 1.0f, 0.01f}, 0.05f, 1.2f};
+  static constexpr ProbeSettings kFrontProbe{{0.0f, 0.5f, -0.5f}, 0.0f, 1.0f};
   static constexpr float kSpeedSmoothTime = 0.5f;
 
   void Awake() override;
