@@ -54,9 +54,30 @@ void AIController::Start() {
   }
 }
 
+void AIController::Hold(bool on) {
+  if (on == m_Held) return;
+  m_Held = on;
+  if (!on) {
+    for (const auto& [body, own] : m_OwnConstraints) {
+      if (engine::Rigidbody* b = body.Get()) b->SetConstraints(own);
+    }
+    m_OwnConstraints.clear();
+    return;
+  }
+  for (const ShapeCatalogueEntry& entry : ShapeCatalogue()) {
+    engine::GameObject* shape = entry.field ? (this->*entry.field).Get() : nullptr;
+    engine::Rigidbody* body = shape ? shape->GetComponent<engine::Rigidbody>() : nullptr;
+    if (!body) continue;
+    m_OwnConstraints.emplace_back(body, body->constraints());
+    body->SetConstraints(body->constraints() | engine::kFreezePosition);
+  }
+}
+
 void AIController::FixedUpdate() {
   const float dt = engine::Time::deltaTime();
   const PlayerController* p = player.Get();
+  const PlayerController* c = controller.Get();
+  Hold(c && c->isGamePaused);
 
   if (p && p->currDistance > kStartLineTolerance) {
     currrentTimeToSwitchShape = actualTimeToSwitchShape.GetRandom();
@@ -76,7 +97,7 @@ void AIController::FixedUpdate() {
     }
   }
 
-  if (const PlayerController* c = controller.Get(); c && c->isGamePaused) return;
+  if (c && c->isGamePaused) return;
 
   TimeToSwitchShape += dt;
   if (TimeToSwitchShape <= currrentTimeToSwitchShape) return;

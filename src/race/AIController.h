@@ -18,11 +18,19 @@
 // shape, the tags ahead and below, z of the active shape) and every start-line switch one more
 // (event "shuffle": racer, shape).
 //
+// Until the race starts (the player's isGamePaused, cleared when the shape buttons' reveal ends)
+// the racer's shape bodies are held in place: the start-line shuffle changes shapes, but a
+// vehicle it brings up does not drive off before the others. The hold locks the bodies' position
+// axes and gives back their own constraints when the race starts (and again whenever the player's
+// pause flag is set and cleared).
+//
 // Lifecycle: when first active it takes the human shape as the active one (the scene holds the
 // human shape active and the others inactive), announces it, and finds the scene's
 // PlayerController for the pause flag.
 
+#include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/EventChannels.h"
@@ -91,6 +99,8 @@ class AIController : public engine::Component, public RacerShapes {
   void Decide();
   // Whether a switch is waiting for its completion.
   bool IsSwitchPending() const { return m_Completion.IsActive(); }
+  // Whether the shape bodies are held on the line (the race has not started).
+  bool IsHeld() const { return m_Held; }
 
   void Start() override;
   void FixedUpdate() override;
@@ -98,7 +108,11 @@ class AIController : public engine::Component, public RacerShapes {
  private:
   void CompleteSwitch(int index);
   int RandomOffered() const;
+  void Hold(bool on);
 
   engine::TweenHandle m_Completion;
   int m_PendingIndex = -1;
+  bool m_Held = false;
+  // The constraints each held body had of its own, given back when the hold ends.
+  std::vector<std::pair<engine::Ref<engine::Rigidbody>, std::uint32_t>> m_OwnConstraints;
 };

@@ -149,6 +149,39 @@ TEST_F(AiTest, AtTheStartLineItShufflesOfferedShapesEveryOneToThreeSecondsEvenPa
   EXPECT_EQ(ActiveShapes().size(), 1u);
 }
 
+// The start-line shuffle runs during the reveal, but the vehicles it brings up do not drive off:
+// every racer stays on the line until the race starts.
+TEST_F(AiTest, ShapesShuffledInOnTheLineStayThereUntilTheRaceStarts) {
+  track.Strip("Untagged", -5.0f, 80.0f);
+  const Vector3 start{2.0f, 0.0f, 0.0f};
+  Build({11, 4, 13});  // the car, the truck and the tank drive on plain ground
+  ASSERT_TRUE(player.player->isGamePaused);
+  std::set<Shapes> seen;
+  float farthest = 0.0f;
+  for (int frame = 0; frame < 60 * 30; ++frame) {
+    world.Frame();
+    const GameObject* active = ai().newShapeObject.Get();
+    ASSERT_TRUE(active);
+    const Vector3 at = active->transform().position();
+    farthest = std::max(farthest, glm::length(Vector3(at.x - start.x, 0.0f, at.z - start.z)));
+    seen.insert(ai().currentShape);
+  }
+  EXPECT_GE(seen.size(), 3u) << "the shuffle ran";
+  EXPECT_LT(farthest, 0.05f) << "no racer leaves the line";
+  EXPECT_TRUE(ai().IsHeld());
+
+  StartRace();
+  Run(5.0f);
+  const GameObject* active = ai().newShapeObject.Get();
+  ASSERT_TRUE(active);
+  EXPECT_GT(active->transform().position().z, 5.0f) << "and off it goes once the race runs";
+  EXPECT_FALSE(ai().IsHeld());
+  for (const ShapeCatalogueEntry& e : ShapeCatalogue()) {
+    if (!e.field) continue;
+    EXPECT_EQ(racer.Body(e.shape).constraints() & kFreezePosition, 0u) << ShapeName(e.shape);
+  }
+}
+
 TEST_F(AiTest, NothingHappensBeforeTheButtonsOfferShapes) {
   track.Strip("Untagged", -5.0f, 50.0f);
   Build({});

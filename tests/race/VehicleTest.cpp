@@ -316,6 +316,7 @@ TEST_P(ShapeFinishTest, CompletesOnlyThePlayersLevel) {
   const float y = c.shape == Shapes::Parachute || c.shape == Shapes::AirPlane ? 1.0f : 0.0f;
   GameObject& go = Activate(c.shape, {0.0f, y, 0.0f}, c.ai);
   Racer player = c.ai ? BuildRacer(world, {.start = {0.0f, 0.0f, -30.0f}}) : racer;  // the player's, far behind
+  player.player->isGamePaused = false;  // the race runs (before, computer racers wait on the line)
   player.player->onReachedFinish.Add(&manager, "NextLevel");
   auto& counter = *gate.GetComponent<EntryCounter>();
   ASSERT_TRUE(RunUntil([&] { return counter.Count(go.name()) > 0; }, 6.0f));

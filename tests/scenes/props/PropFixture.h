@@ -51,8 +51,8 @@ struct Drive : engine::Component {
   }
 };
 
-// A racer cut down to what the props look at: the root with its controller (the player's or an
-// AI's) and two shape objects, "Human" (active, at `start`) and "Boat" (inactive), each a 1 m box
+// A racer cut down to what the props look at: the root with its controller (the player's, with
+// the race running, or an AI's) and two shape objects, "Human" (active, at `start`) and "Boat" (inactive), each a 1 m box
 // with a body that floats (no gravity, no turning) and a Drive.
 struct MiniRacer {
   engine::GameObject* root = nullptr;
@@ -79,6 +79,7 @@ inline MiniRacer BuildRacer(engine::World& world, bool ai, const engine::Vector3
   } else {
     r.player = &r.root->AddComponent<PlayerController>();
     r.player->animSpeeds = std::vector<float>(17, 1.0f);
+    r.player->isGamePaused = false;  // the race runs: computer racers wait on the line before
     shapes = r.player;
   }
   auto shape = [&](const char* name) {
