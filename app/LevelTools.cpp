@@ -1,6 +1,7 @@
 #include "app/LevelTools.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,9 +50,34 @@ std::optional<scenes::Tuning> ReadTuning(const std::string& data) {
 
 std::string DataFolder(const std::string& given) { return given.empty() ? DefaultDataDir() : given; }
 
-int Check(const std::vector<std::string>& files, const std::string& data) {
+// The files named, a folder standing for its *.json files in name order (as the game plays them).
+std::vector<std::string> Expand(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const std::string& name : names) {
+    std::error_code ec;
+    if (!fs::is_directory(name, ec)) {
+      out.push_back(name);
+      continue;
+    }
+    std::vector<std::string> inside;
+    for (const auto& entry : fs::directory_iterator(name, ec)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".json")
+        inside.push_back(entry.path().string());
+    }
+    std::sort(inside.begin(), inside.end());
+    out.insert(out.end(), inside.begin(), inside.end());
+  }
+  return out;
+}
+
+int Check(const std::vector<std::string>& names, const std::string& data) {
   std::optional<scenes::Tuning> tuning = ReadTuning(data);
   if (!tuning) return 2;
+  const std::vector<std::string> files = Expand(names);
+  if (files.empty()) {
+    std::fprintf(stdout, "no level files (*.json) in %s\n", names.front().c_str());
+    return 2;
+  }
   int invalid = 0;
   for (const std::string& file : files) {
     scenes::Loaded<LevelData> level = scenes::LoadLevelFile(file);
@@ -234,7 +260,7 @@ int RunLevelCommand(int argc, const char* const* argv) {
   CLI::App* check = cli.add_subcommand(
       "check",
       "Load each file as the game would: every problem, or a summary and the analysis of a good run");
-  check->add_option("files", checkFiles, "Level files")->required()->type_name("FILE...");
+  check->add_option("files", checkFiles, "Level files, or folders of them")->required()->type_name("FILE...");
   addData(check);
 
   std::string previewFile, previewOut;

@@ -11,6 +11,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
   RunOptions o;
   CLI::App cli{"Vorning Racer: a casual 3D racing game.", "vorning"};
   cli.set_version_flag("--version", std::string("vorning ") + VORNING_VERSION);
+  cli.footer(
+      "Level designer's tools: vorning level check FILE..., vorning level preview FILE --out PNG, vorning "
+      "level "
+      "try FILE (vorning level --help).");
   cli.add_flag("--headless", o.headless, "Run without a window on the manual clock, as fast as possible");
   cli.add_flag(
       "--fixed-step", o.fixedStep,

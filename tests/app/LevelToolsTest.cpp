@@ -54,6 +54,19 @@ TEST_F(EndToEnd, LevelCheckPassesEveryShippedLevelWithItsSummaryAndAnalysis) {
             std::to_string(files.size()) + " files: " + std::to_string(files.size()) + " valid, 0 not valid");
 }
 
+// Every shipped level has its picture in docs/levels, linked from the format's documentation
+// (scripts/level-previews draws them again).
+TEST_F(EndToEnd, EveryShippedLevelHasItsPreviewInTheDocs) {
+  const fs::path docs = fs::path(kAssets).parent_path() / "docs";
+  const std::string levelsDoc = ReadFile(docs / "levels.md");
+  for (const std::string& file : ShippedLevels()) {
+    const std::string png = fs::path(file).stem().string() + ".png";
+    EXPECT_TRUE(fs::exists(docs / "levels" / png)) << png << ": run scripts/level-previews";
+    EXPECT_NE(levelsDoc.find("](levels/" + png + ")"), std::string::npos)
+        << png << " is not linked from docs/levels.md";
+  }
+}
+
 TEST_F(EndToEnd, LevelCheckGivesEveryProblemOfABrokenFileAndGoesOnWithTheNext) {
   const fs::path bad = Write("bad.json", R"({
     "name": "Broken",
@@ -83,6 +96,11 @@ TEST_F(EndToEnd, LevelCheckGivesEveryProblemOfABrokenFileAndGoesOnWithTheNext) {
             std::string::npos)
       << o.out;
   EXPECT_EQ(lines.back(), "2 files: 1 valid, 1 not valid");
+
+  // A folder stands for its level files, in name order.
+  Outcome folder = Run({"level", "check", dir.string()});
+  EXPECT_EQ(folder.code, 2);
+  EXPECT_EQ(folder.out, o.out);
 
   Outcome missing = Run({"level", "check", (dir / "nowhere.json").string()});
   EXPECT_EQ(missing.code, 2);
