@@ -10,6 +10,7 @@
 #include "services/OfflineAds.h"
 #include "services/OfflineServices.h"
 #include "services/Services.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -78,19 +79,12 @@ TEST(Script, MalformedLinesAreNamedByNumber) {
 }
 
 struct ScriptRunTest : ::testing::Test {
-  std::vector<std::string> warnings;
-  int observer = 0;
+  test::LogCapture logs;
   ScriptRunTest() {
     engine::Application::Reset();
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    observer = engine::Log::AddObserver([this](engine::LogLevel l, std::string_view m) {
-      if (l == engine::LogLevel::Warning) warnings.emplace_back(m);
-    });
   }
-  ~ScriptRunTest() override {
-    engine::Log::RemoveObserver(observer);
-    engine::Application::Reset();
-  }
+  ~ScriptRunTest() override { engine::Application::Reset(); }
 };
 
 TEST_F(ScriptRunTest, CommandsRunOnceWhenTheirTimeComesAndHandlersPlugIn) {
@@ -109,8 +103,8 @@ TEST_F(ScriptRunTest, CommandsRunOnceWhenTheirTimeComesAndHandlersPlugIn) {
   host.RunDue(10.0);  // everything overdue runs, in order
   EXPECT_EQ(taps, (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_TRUE(host.done());
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "s.txt:3: 'key' has no handler in this build; ignored.");
+  ASSERT_EQ(logs.warnings.size(), 1u);
+  EXPECT_EQ(logs.warnings[0], "s.txt:3: 'key' has no handler in this build; ignored.");
 }
 
 TEST_F(ScriptRunTest, BuiltInCommandsDriveTheApplication) {
@@ -187,8 +181,8 @@ TEST_F(ScriptRunTest, AdCommandsSetFillsAndCloseOrWatchTheAdOnScreen) {
   EXPECT_EQ(rewards, 1);
   EXPECT_EQ(sv::OfflineAds::showing(), nullptr);  // closed by itself at its end (no window)
   host.RunDue(3);  // nothing left to close: a warning
-  ASSERT_FALSE(warnings.empty());
-  EXPECT_EQ(warnings.back(), "ad close: no full-screen ad is showing.");
+  ASSERT_FALSE(logs.warnings.empty());
+  EXPECT_EQ(logs.warnings.back(), "ad close: no full-screen ad is showing.");
   sv::Services::Reset();
 }
 

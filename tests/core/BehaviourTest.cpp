@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
+#include "support/LogCapture.h"
 
 using namespace Vorning;
 
@@ -54,11 +55,7 @@ struct UsesSibling : BehaviourComponent<Sibling> {
 
 struct BehaviourTest : ::testing::Test {
   engine::World world{std::make_unique<engine::ManualClock>(0.1)};
-  std::vector<std::string> warnings;
-  int observer = engine::Log::AddObserver([this](engine::LogLevel level, std::string_view text) {
-    if (level != engine::LogLevel::Info) warnings.emplace_back(text);
-  });
-  ~BehaviourTest() override { engine::Log::RemoveObserver(observer); }
+  test::LogCapture logs;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -152,7 +149,7 @@ TEST_F(BehaviourTest, TwoSoundObjectsLeaveTheFirst) {
   world.Frame();
   EXPECT_TRUE(secondObject.IsNone());
   EXPECT_EQ(SoundManager::Instance(), &first);
-  EXPECT_TRUE(warnings.empty()) << "the duplicate's message goes to the game's Logger, which drops it";
+  EXPECT_TRUE(logs.problems.empty()) << "the duplicate's message goes to the game's Logger, which drops it";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -223,16 +220,16 @@ TEST_P(FindChildTable, Finds) {
   } else if (!p.empty()) {
     parent = p == "Root" ? &root : &root.transform().Find(p.substr(5))->gameObject();
   }
-  warnings.clear();
+  logs.problems.clear();
   engine::GameObject* found = Extensions::FindChild(parent, c.child);
   EXPECT_EQ(PathOf(found), c.found) << c.what;
   if (found) {
-    EXPECT_TRUE(warnings.empty()) << c.what;
+    EXPECT_TRUE(logs.problems.empty()) << c.what;
   } else {
-    ASSERT_EQ(warnings.size(), 1u) << c.what;
-    EXPECT_NE(warnings[0].find(c.child), std::string::npos) << warnings[0];
+    ASSERT_EQ(logs.problems.size(), 1u) << c.what;
+    EXPECT_NE(logs.problems[0].find(c.child), std::string::npos) << logs.problems[0];
     if (c.warningEnd) {
-      EXPECT_TRUE(warnings[0].ends_with(c.warningEnd)) << warnings[0];
+      EXPECT_TRUE(logs.problems[0].ends_with(c.warningEnd)) << logs.problems[0];
     }
   }
 }
@@ -349,7 +346,7 @@ TEST_F(BehaviourTest, LoggerDropsEverything) {
   Logger::Log("a", std::string("b"));
   Logger::Warn("c");
   Logger::Error();
-  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(logs.problems.empty());
 }
 
 TEST(ObjectCopier, ClonesAreEqualAndDeep) {

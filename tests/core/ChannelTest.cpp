@@ -10,6 +10,7 @@
 #include "core/EventChannels.h"
 #include "core/VoidChannelListener.h"
 #include "engine/Engine.h"
+#include "support/LogCapture.h"
 
 using namespace Vorning;
 
@@ -359,14 +360,8 @@ const bool kHitsOps = engine::Operations::Define<Hits>({{"Hit", &Hits::Hit}});
 struct WorldTest : ::testing::Test {
   Log log;
   engine::World world{std::make_unique<engine::ManualClock>(0.1)};
-  std::vector<std::string> warnings;
-  int observer = engine::Log::AddObserver([this](engine::LogLevel level, std::string_view text) {
-    if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
-  });
-  ~WorldTest() override {
-    engine::Log::RemoveObserver(observer);
-    engine::Assets::Clear();
-  }
+  test::LogCapture logs;
+  ~WorldTest() override { engine::Assets::Clear(); }
 };
 
 TEST_F(WorldTest, EnabledListenersFollowTheirObjectAndChannelsOutliveScenes) {
@@ -414,8 +409,8 @@ TEST_F(WorldTest, AHandlerWhoseReceiverWasRemovedIsDroppedWithAWarning) {
   channel.RaiseEvent(2);
   channel.RaiseEvent(3);
   EXPECT_TRUE(channel.OnEventRaised().IsNone());
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("'Progress'"), std::string::npos);
+  ASSERT_EQ(logs.warnings.size(), 1u);
+  EXPECT_NE(logs.warnings[0].find("'Progress'"), std::string::npos);
 }
 
 TEST_F(WorldTest, ResponseListsRaiseChannelsByName) {
@@ -429,7 +424,7 @@ TEST_F(WorldTest, ResponseListsRaiseChannelsByName) {
   response.Add(&done, "RaiseEvent");
   response.Invoke();
   EXPECT_EQ(got, (Log{"1st", "done"}));
-  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(logs.warnings.empty());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "scene/SceneManager.h"
 #include "services/Application.h"
+#include "support/LogCapture.h"
 
 using namespace Vorning;
 
@@ -42,15 +43,9 @@ struct RecordingSound : AudioPlayAbleSO {
 
 struct PlayableTest : ::testing::Test {
   engine::World world{std::make_unique<engine::ManualClock>(0.1)};
-  std::vector<std::string> warnings;
-  std::vector<std::string> errors;
-  int observer = engine::Log::AddObserver([this](engine::LogLevel level, std::string_view text) {
-    if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
-    if (level == engine::LogLevel::Error) errors.emplace_back(text);
-  });
+  test::LogCapture logs;
   PlayableTest() { engine::Log::SetConsoleLevel(engine::LogLevel::Error); }
   ~PlayableTest() override {
-    engine::Log::RemoveObserver(observer);
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     engine::Assets::Clear();
   }
@@ -127,7 +122,7 @@ TEST_F(PlayableTest, RandomSoundWithoutClipsLeavesTheSourceAlone) {
   EXPECT_FALSE(source.isPlaying());
   sound.clips.push_back(Tone("a"));
   sound.Play(nullptr);  // no source: a warning, nothing else
-  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(logs.warnings.size(), 1u);
 }
 
 TEST(RangedFloat, BothEndsIncludedAndEqualEndsGiveThatValue) {
@@ -186,7 +181,7 @@ TEST_F(PlayableTest, PlayAblesPlaysEachInListOrder) {
   response.Add(&all, "Play");
   response.Invoke();
   EXPECT_EQ(log.size(), 6u);
-  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(logs.warnings.empty());
 }
 
 TEST_F(PlayableTest, LinksGoToThePlatformsOpener) {
@@ -281,7 +276,7 @@ TEST_F(PlayableTest, SceneLoaderFromAResponseListWithItsDelay) {
   loader.Play(0.0f);
   world.RunFrames(2);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainMenu");
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(logs.errors.size(), 1u);
   engine::SceneManager::ClearRegistry();
 }
 
@@ -311,7 +306,7 @@ TEST_P(Regex, IsMatch) {
   regex.m_RegexPattern = c.pattern;
   EXPECT_EQ(regex.RegexPattern(), c.pattern);
   EXPECT_EQ(regex.IsMatch(c.input), c.match);
-  EXPECT_EQ(errors.size(), std::string(c.pattern) == "^[a-z" ? 1u : 0u);
+  EXPECT_EQ(logs.errors.size(), std::string(c.pattern) == "^[a-z" ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Playables, Regex, ::testing::ValuesIn(kRegexCases));

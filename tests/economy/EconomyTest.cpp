@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "prefs/Prefs.h"
 #include "prefs/PrefsStore.h"
+#include "support/LogCapture.h"
 
 using namespace Vorning;
 using engine::Assets;
@@ -28,11 +29,8 @@ struct EconomyTest : ::testing::Test {
   StringEventChannelSO& cashText = Assets::Get<StringEventChannelSO>("CashText");
   VoidEventChannelSO& cashChanged = Assets::Get<VoidEventChannelSO>("OnCashChange");
   std::vector<std::string> delivered;  // "text:<balance>" and "changed", in order
-  std::vector<std::string> errors;
   std::ostringstream trace;
-  int observer = engine::Log::AddObserver([this](engine::LogLevel level, std::string_view text) {
-    if (level == engine::LogLevel::Error) errors.emplace_back(text);
-  });
+  test::LogCapture logs;
 
   EconomyTest() {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -45,7 +43,6 @@ struct EconomyTest : ::testing::Test {
   }
   ~EconomyTest() override {
     engine::Trace::Stop();
-    engine::Log::RemoveObserver(observer);
     Prefs::Close();
     Assets::Clear();
   }
@@ -156,7 +153,7 @@ TEST_P(Wallet, StoresAndAnnounces) {
   EXPECT_EQ(Prefs::GetInt("Cash", -1), c.stored || !c.writes.empty() ? c.cash : -1);
   EXPECT_EQ(Writes("Cash"), c.writes);
   EXPECT_EQ(delivered, c.delivered);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(logs.errors.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Economy, Wallet, ::testing::ValuesIn(kWalletCases));
@@ -174,17 +171,17 @@ TEST_F(EconomyTest, AMissingChannelIsReportedAfterTheBalanceWasStored) {
   wallet.AddCash(30);
   EXPECT_EQ(Prefs::GetInt("Cash"), 30);
   EXPECT_EQ(delivered, (std::vector<std::string>{"text:30"}));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("m_OnCashChangeEventSO"), std::string::npos) << errors[0];
+  ASSERT_EQ(logs.errors.size(), 1u);
+  EXPECT_NE(logs.errors[0].find("m_OnCashChangeEventSO"), std::string::npos) << logs.errors[0];
 
-  errors.clear();
+  logs.errors.clear();
   delivered.clear();
   wallet.m_OnCashChangeEventSO = &cashChanged;
   wallet.m_CashUpdateEventSO = nullptr;
   wallet.RaiseEvents();
   EXPECT_EQ(delivered, (std::vector<std::string>{"changed"}));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("m_CashUpdateEventSO"), std::string::npos) << errors[0];
+  ASSERT_EQ(logs.errors.size(), 1u);
+  EXPECT_NE(logs.errors[0].find("m_CashUpdateEventSO"), std::string::npos) << logs.errors[0];
 }
 
 TEST_F(EconomyTest, ResponseListsGrantAndRefreshByName) {

@@ -16,6 +16,7 @@
 #include "interface/InputStringEventChannelBinder.h"
 #include "interface/TextBinders.h"
 #include "interface/ToggleBoolEventChannelBinder.h"
+#include "support/LogCapture.h"
 #include "ui/Ui.h"
 
 using namespace Vorning;
@@ -30,12 +31,7 @@ namespace {
 struct BinderTest : ::testing::Test {
   World world{std::make_unique<engine::ManualClock>(0.1)};
   engine::Canvas* canvas = nullptr;
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
-  int observer = engine::Log::AddObserver([this](engine::LogLevel level, std::string_view text) {
-    if (level == engine::LogLevel::Error) errors.emplace_back(text);
-    if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
-  });
+  test::LogCapture logs;
 
   BinderTest() {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -43,7 +39,6 @@ struct BinderTest : ::testing::Test {
     canvas = &engine::CreateCanvas(world);
   }
   ~BinderTest() override {
-    engine::Log::RemoveObserver(observer);
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     Assets::Clear();
   }
@@ -248,7 +243,7 @@ TEST_P(OneWayBinders, ShowEachRaisedValue) {
   engine::Component& binder = Build(w);
   w.raise();
   EXPECT_EQ(w.read(binder), GetParam().shown);
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(logs.errors.empty()) << logs.errors.front();
 }
 
 TEST_P(OneWayBinders, MissValuesWhileDisabled) {
@@ -270,8 +265,8 @@ TEST_P(OneWayBinders, LeaveTheChannelWhenTheirObjectGoes) {
   world.Destroy(binder.gameObject());
   world.FlushDestroyed();
   w.raise();  // nobody is called: no warning about a forgotten subscriber
-  EXPECT_TRUE(errors.empty());
-  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_TRUE(logs.errors.empty());
+  EXPECT_TRUE(logs.warnings.empty()) << logs.warnings.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Binders, OneWayBinders, ::testing::ValuesIn(kOneWayCases));
@@ -287,7 +282,7 @@ TEST_F(BinderTest, StringBinderSkipsTheUpdateOnceItsTextIsDestroyed) {
   world.Destroy(binder->GetComponent<engine::Text>());
   world.FlushDestroyed();
   title.RaiseEvent("Level 2");  // the binder is still subscribed and must not touch the text
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(logs.errors.empty());
 }
 
 TEST_F(BinderTest, ABadTemplateIsReportedOnceAndLeavesTheText) {
@@ -301,9 +296,9 @@ TEST_F(BinderTest, ABadTemplateIsReportedOnceAndLeavesTheText) {
   cash.RaiseEvent(5);
   cash.RaiseEvent(6);
   EXPECT_EQ(binder->GetComponent<engine::Text>()->text(), "before");
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("Label"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("Cash {1}"), std::string::npos) << errors[0];
+  ASSERT_EQ(logs.errors.size(), 1u);
+  EXPECT_NE(logs.errors[0].find("Label"), std::string::npos) << logs.errors[0];
+  EXPECT_NE(logs.errors[0].find("Cash {1}"), std::string::npos) << logs.errors[0];
   // Mended, it shows the next value.
   binder->m_Template = "Cash {0}";
   cash.RaiseEvent(7);
@@ -319,9 +314,9 @@ TEST_F(BinderTest, MissingElementOrChannelIsAConfigurationErrorNotACrash) {
     engine::CreateText(root(), "Unwired", "").gameObject().AddComponent<TextIntEventChannelBinder>();
   }
   Assets::Get<FloatEventChannelSO>("Progress").RaiseEvent(0.5f);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find("'Bare' has no Text"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("'Unwired' has no channel"), std::string::npos) << errors[1];
+  ASSERT_EQ(logs.errors.size(), 2u);
+  EXPECT_NE(logs.errors[0].find("'Bare' has no Text"), std::string::npos) << logs.errors[0];
+  EXPECT_NE(logs.errors[1].find("'Unwired' has no channel"), std::string::npos) << logs.errors[1];
 }
 
 // ---------------------------------------------------------------------------------------------

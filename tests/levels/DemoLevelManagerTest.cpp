@@ -13,6 +13,7 @@
 #include "prefs/Prefs.h"
 #include "race/Level.h"
 #include "race/VornButtons.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ struct Counter {
 
 struct DemoLevelManagerTest : ::testing::Test {
   engine::World world{std::make_unique<engine::ManualClock>(0.1)};
-  std::vector<std::string> warnings;
-  std::vector<std::string> errors;
-  int observer = engine::Log::AddObserver([this](engine::LogLevel level, std::string_view text) {
-    if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
-    if (level == engine::LogLevel::Error) errors.emplace_back(text);
-  });
+  test::LogCapture logs;
   Vorning::StringEventChannelSO& title = engine::Assets::Get<Vorning::StringEventChannelSO>("LevelTitle");
   Vorning::VoidEventChannelSO& complete = engine::Assets::Get<Vorning::VoidEventChannelSO>("LevelComplete");
   std::vector<std::string> titles;
@@ -57,7 +53,6 @@ struct DemoLevelManagerTest : ::testing::Test {
     buttons = &screen.AddComponent<VornButtons>();
   }
   ~DemoLevelManagerTest() override {
-    engine::Log::RemoveObserver(observer);
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     engine::Assets::Clear();
     engine::Prefs::Close();
@@ -115,7 +110,7 @@ TEST_F(DemoLevelManagerTest, FreshInstallPlaysTheFirstLevelAndCompletesItOnce) {
   ASSERT_TRUE(engine::Operations::Call(manager, "NextLevel")) << "wired by name too";
   EXPECT_EQ(engine::Prefs::GetInt("Demo_Levels", -1), 1) << "once per manager";
   EXPECT_EQ(completions, 1);
-  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(logs.warnings.empty());
 }
 
 struct PickCase {
@@ -143,7 +138,7 @@ TEST_P(PickCases, PlayTheRightLevelAndAdvanceTheProgressOnlyFromTheFurthest) {
   EXPECT_EQ(titles, std::vector<std::string>{"LEVEL " + std::to_string(c.played + 1)});
   EXPECT_EQ(engine::Prefs::GetInt("Level" + std::to_string(c.played), 0), 1);
   EXPECT_EQ(LevelSelection::tempLevel(), c.pickedAfter);
-  EXPECT_EQ(!warnings.empty(), c.warns);
+  EXPECT_EQ(!logs.warnings.empty(), c.warns);
 
   manager.NextLevel();
   EXPECT_EQ(engine::Prefs::GetInt("Demo_Levels", -100), c.storedAfterFinish);
@@ -172,7 +167,7 @@ TEST_F(DemoLevelManagerTest, MusicIsTheLevelsClipModuloTheClips) {
 TEST_F(DemoLevelManagerTest, WithoutLevelObjectsNothingPlaysAndFinishingStoresNothing) {
   Demo_LevelManager& manager = Scene(0);
   EXPECT_TRUE(titles.empty());
-  EXPECT_FALSE(errors.empty());
+  EXPECT_FALSE(logs.errors.empty());
   manager.NextLevel();
   EXPECT_FALSE(engine::Prefs::HasKey("Demo_Levels"));
   EXPECT_EQ(completions, 1) << "the level-complete flow still runs";

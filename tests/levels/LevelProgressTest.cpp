@@ -9,6 +9,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelSelection.h"
 #include "prefs/Prefs.h"
+#include "support/LogCapture.h"
 
 using namespace Vorning;
 
@@ -16,16 +17,12 @@ namespace {
 
 struct LevelProgressTest : ::testing::Test {
   engine::World world{std::make_unique<engine::ManualClock>(0.1)};
-  std::vector<std::string> errors;
-  int observer = engine::Log::AddObserver([this](engine::LogLevel level, std::string_view text) {
-    if (level == engine::LogLevel::Error) errors.emplace_back(text);
-  });
+  test::LogCapture logs;
   LevelProgressTest() {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     engine::Prefs::Close();
   }
   ~LevelProgressTest() override {
-    engine::Log::RemoveObserver(observer);
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     engine::Assets::Clear();
     engine::Prefs::Close();
@@ -80,7 +77,7 @@ TEST_P(GameProgressCases, CurrentLevelAndNext) {
   EXPECT_EQ(progress.CurrentLevel()->name(), "Level" + std::to_string(c.current));
   progress.NextLevel();
   EXPECT_EQ(engine::Prefs::GetInt("GameProgressSO_LEVEL", -1), c.storedAfterNext);
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(logs.errors.empty());
 }
 
 const ProgressCase kProgressCases[] = {
@@ -98,7 +95,7 @@ TEST_F(LevelProgressTest, ProgressWithoutLevelsReportsAndStoresNothing) {
   EXPECT_EQ(progress.CurrentLevel(), nullptr);
   progress.NextLevel();
   EXPECT_FALSE(engine::Prefs::HasKey("GameProgressSO_LEVEL"));
-  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(logs.errors.size(), 2u);
 }
 
 TEST_F(LevelProgressTest, ShapesAreListedInOrderAndEveryReadStartsAtTheFirst) {
@@ -161,7 +158,7 @@ TEST_F(LevelManagerTest, AnIndexOutsideTheListChangesNothing) {
     EXPECT_EQ(Active(), (std::vector<bool>{true, true, true})) << bad;
     EXPECT_TRUE(panel.activeSelf()) << bad;
   }
-  EXPECT_EQ(errors.size(), 3u);
+  EXPECT_EQ(logs.errors.size(), 3u);
 }
 
 }  // namespace

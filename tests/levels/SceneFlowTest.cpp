@@ -21,6 +21,7 @@
 #include "prefs/PrefsStore.h"
 #include "scene/SceneManager.h"
 #include "services/Application.h"
+#include "support/LogCapture.h"
 
 using namespace Vorning;
 using engine::Assets;
@@ -34,10 +35,7 @@ constexpr double kFrame = 1.0 / 64.0;  // exact in binary: 64 frames are exactly
 struct SceneFlowTest : ::testing::Test {
   engine::World world{std::make_unique<engine::ManualClock>(kFrame)};
   std::ostringstream trace;
-  std::vector<std::string> errors;
-  int observer = engine::Log::AddObserver([this](engine::LogLevel level, std::string_view text) {
-    if (level == engine::LogLevel::Error) errors.emplace_back(text);
-  });
+  test::LogCapture logs;
 
   SceneFlowTest() {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -48,7 +46,6 @@ struct SceneFlowTest : ::testing::Test {
   }
   ~SceneFlowTest() override {
     engine::Trace::Stop();
-    engine::Log::RemoveObserver(observer);
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     AdsFront::SetLookup({});
     SceneManager::ClearRegistry();
@@ -154,7 +151,7 @@ TEST_P(SplashRun, FillsTheBarAndLetsTheGameIn) {
   EXPECT_EQ(game->at("frame"), raises.back()["frame"])
       << "the scene comes in at the end of the frame the bar fills";
   EXPECT_FALSE(SplashScreen::isStartingGame);
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(logs.errors.empty()) << logs.errors.front();
   // The splash is gone, the game scene is there.
   EXPECT_EQ(world.Find("Splash"), nullptr);
   EXPECT_NE(world.Find("Race"), nullptr);
@@ -207,8 +204,8 @@ TEST_F(SceneFlowTest, AMissingGameSceneIsReportedAndTheSplashStays) {
   });
   SceneManager::LoadScene("Splash");
   for (int i = 0; i < 120; ++i) world.Frame();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("GamePlay"), std::string::npos) << errors[0];
+  ASSERT_EQ(logs.errors.size(), 1u);
+  EXPECT_NE(logs.errors[0].find("GamePlay"), std::string::npos) << logs.errors[0];
   EXPECT_NE(world.Find("Splash"), nullptr);
 }
 
@@ -374,7 +371,7 @@ TEST_F(RelayTest, EachSceneBringsItsOwnManagersAndTheOutgoingOnesFallSilent) {
   SceneManager::LoadScene("GamePlay");
   EXPECT_EQ(Raises("OnNewSceneLoad").size(), 3u) << "one per load, not one per manager ever made";
   EXPECT_EQ(Raises("CashText").size(), 3u);
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(logs.errors.empty()) << logs.errors.front();
 }
 
 TEST_F(RelayTest, ADisabledUIManagerAnnouncesNothing) {

@@ -11,6 +11,7 @@
 #include "race/CameraController.h"
 #include "race/CameraFollow.h"
 #include "race/CompleteCameraController.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -19,12 +20,7 @@ namespace {
 // 50 frames per second on the manual clock.
 class CameraTest : public ::testing::Test, protected race_test::FreshAssets {
  protected:
-  CameraTest() {
-    logId = Log::AddObserver([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Warning) warnings.emplace_back(line);
-    });
-  }
-  ~CameraTest() override { Log::RemoveObserver(logId); }
+  CameraTest() {}
 
   // The race camera 10 behind and 5 above a target at the origin, built as a scene would.
   CameraController& BuildRaceCamera(Vector3 cameraPos = {0.0f, 5.0f, -10.0f}) {
@@ -41,8 +37,7 @@ class CameraTest : public ::testing::Test, protected race_test::FreshAssets {
   World world{std::make_unique<ManualClock>(0.02)};
   Vorning::VoidEventChannelSO& levelComplete = Assets::Get<Vorning::VoidEventChannelSO>("LevelComplete");
   Transform* target = nullptr;
-  std::vector<std::string> warnings;
-  int logId = 0;
+  test::LogCapture logs;
 };
 
 TEST_F(CameraTest, OffsetsAreMeasuredAtCreationFromTheSceneTarget) {
@@ -201,7 +196,7 @@ TEST_F(CameraTest, MissingSceneTargetWarnsAndMeasuresFromTheFirstTargetFollowed)
   GameObject& go = world.CreateObject("Camera");
   go.transform().SetPosition({0.0f, 4.0f, -6.0f});
   auto& cam = go.AddComponent<CameraController>();
-  ASSERT_EQ(warnings.size(), 1u);
+  ASSERT_EQ(logs.warnings.size(), 1u);
   Transform& shape = world.CreateObject("Shape").transform();
   shape.SetPosition({0.0f, 0.0f, 2.0f});
   cam.m_Target = &shape;
@@ -250,7 +245,7 @@ TEST_F(CameraTest, CameraFollowWithoutTargetWarnsEveryFrameAndStays) {
   go.transform().SetPosition({1.0f, 2.0f, 3.0f});
   go.AddComponent<CameraFollow>();
   world.RunFrames(3);
-  EXPECT_EQ(warnings, std::vector<std::string>(3, "Target is not assigned for camera follow."));
+  EXPECT_EQ(logs.warnings, std::vector<std::string>(3, "Target is not assigned for camera follow."));
   EXPECT_EQ(go.transform().position(), (Vector3{1.0f, 2.0f, 3.0f}));
 }
 

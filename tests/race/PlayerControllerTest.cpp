@@ -8,6 +8,7 @@
 #include "core/Handler.h"
 #include "levels/Demo_LevelManager.h"
 #include "race/ShapeController.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using namespace race_test;
@@ -187,17 +188,14 @@ TEST_F(PlayerSwitchTest, AMissingAnimatorSpeedFallsBackToOneWithAnError) {
   options.reverseLength = 0.5f;
   options.animSpeeds = {};  // no entry at all
   Build(options);
-  std::vector<std::string> errors;
-  const int id = Log::AddObserver([&](LogLevel level, std::string_view m) {
-    if (level == LogLevel::Error) errors.emplace_back(m);
-  });
+  test::LogCapture logs;
   const double start = Time::unscaledTime();
   ASSERT_TRUE(Switch(Shapes::Car));
   ASSERT_TRUE(Complete());
-  Log::RemoveObserver(id);
+  logs.Stop();
   EXPECT_NEAR(Time::unscaledTime() - start, 0.5, 1.0 / 60.0 + 1e-4);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("animSpeeds"), std::string::npos);
+  ASSERT_EQ(logs.errors.size(), 1u);
+  EXPECT_NE(logs.errors[0].find("animSpeeds"), std::string::npos);
 }
 
 // The physics tick interval follows the incoming value: 0.01 s for the human, 0.02 s otherwise.

@@ -6,6 +6,7 @@
 #include "RaceFixtures.h"
 #include "race/BallonBlast.h"
 #include "race/BreakableItem.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using namespace race_test;
@@ -104,15 +105,12 @@ TEST_F(PropsTest, BreakWithoutAnAnimatorReportsIt) {
   auto& item = crate.AddComponent<BreakableItem>();
   int broke = 0;
   item.OnBreak.AddListener([&] { ++broke; });
-  std::vector<std::string> errors;
-  const int id = Log::AddObserver([&](LogLevel level, std::string_view m) {
-    if (level == LogLevel::Error) errors.emplace_back(m);
-  });
+  test::LogCapture logs;
   item.Break();
-  Log::RemoveObserver(id);
+  logs.Stop();
   EXPECT_EQ(broke, 1);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("Crate"), std::string::npos);
+  ASSERT_EQ(logs.errors.size(), 1u);
+  EXPECT_NE(logs.errors[0].find("Crate"), std::string::npos);
 }
 
 // The pieces begin to shrink 0.5 s of real time after CleanUp and are gone 0.3 s later.

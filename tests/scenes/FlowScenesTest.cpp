@@ -13,6 +13,7 @@
 #include "scene/SceneManager.h"
 #include "scenes/FlowScenes.h"
 #include "services/Application.h"
+#include "support/LogCapture.h"
 #include "ui/Ui.h"
 
 namespace {
@@ -22,10 +23,7 @@ using engine::SceneManager;
 // The flow's scenes registered in a world on the manual clock, with a fresh store and registry.
 struct FlowScenesTest : ::testing::Test {
   engine::World world{std::make_unique<engine::ManualClock>()};
-  std::vector<std::string> problems;
-  int observer = engine::Log::AddObserver([this](engine::LogLevel level, std::string_view text) {
-    if (level != engine::LogLevel::Info) problems.emplace_back(text);
-  });
+  test::LogCapture logs;
 
   FlowScenesTest() {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -36,7 +34,6 @@ struct FlowScenesTest : ::testing::Test {
     scenes::RegisterFlowScenes();
   }
   ~FlowScenesTest() override {
-    engine::Log::RemoveObserver(observer);
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     SceneManager::ClearRegistry();
     Vorning::SplashScreen::isStartingGame = true;
@@ -84,7 +81,7 @@ TEST_F(FlowScenesTest, BootGoesToTheSplashWhoseBarAndTextFollowTheLoad) {
     EXPECT_FLOAT_EQ(s.fill, s.value);
     EXPECT_EQ(s.text, "LOADING " + std::to_string(static_cast<int>(std::lround(s.value * 100.0f))) + "%");
   }
-  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_TRUE(logs.problems.empty()) << logs.problems.front();
 }
 
 TEST_F(FlowScenesTest, EverySceneAnnouncesTheCashAndVersionWhenItComesIn) {

@@ -12,6 +12,7 @@
 #include "audio/Synth.h"
 #include "engine/Log.h"
 #include "scenes/GameSounds.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using scenes::GameSounds;
@@ -89,13 +90,11 @@ TEST(GameSoundsTest, LoopsJoinWithoutAStep) {
 }
 
 TEST(GameSoundsTest, UnknownNameIsAnErrorListingTheKnownOnes) {
-  std::string error;
   Log::SetConsoleLevel(LogLevel::Error);
-  int id = Log::AddObserver([&](LogLevel l, std::string_view m) {
-    if (l == LogLevel::Error) error = m;
-  });
+  test::LogCapture logs;
   EXPECT_EQ(GameSounds::Make("trumpet"), nullptr);
-  Log::RemoveObserver(id);
+  logs.Stop();
+  const std::string error = logs.errors.empty() ? std::string() : logs.errors.back();
   EXPECT_NE(error.find("'trumpet'"), std::string::npos);
   EXPECT_NE(error.find("click"), std::string::npos);
 }

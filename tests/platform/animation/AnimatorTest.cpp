@@ -7,6 +7,7 @@
 #include "animation/AnimationSystem.h"
 #include "animation/Animator.h"
 #include "engine/Engine.h"
+#include "support/LogCapture.h"
 #include "tween/Tween.h"
 
 using namespace engine;
@@ -62,13 +63,9 @@ struct AnimatorTest : ::testing::Test {
   Animator& anim = go.AddComponent<Animator>(Controller(kShape));
 
   std::vector<std::string> Warnings(const std::function<void()>& action) {
-    std::vector<std::string> lines;
-    int id = Log::AddObserver([&](LogLevel level, std::string_view line) {
-      if (level != LogLevel::Info) lines.emplace_back(line);
-    });
+    test::LogCapture logs;
     action();
-    Log::RemoveObserver(id);
-    return lines;
+    return logs.problems;
   }
 };
 

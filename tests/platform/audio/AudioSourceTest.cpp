@@ -8,6 +8,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/Mixer.h"
 #include "engine/Engine.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -21,19 +22,14 @@ AudioClipPtr Constant(double seconds, float level = 0.5f, std::string name = "to
 
 struct AudioSourceTest : ::testing::Test {
   World world;  // manual clock: 60 frames per second
-  std::vector<std::string> warnings;
-  int observer = 0;
+  test::LogCapture logs;
 
   void SetUp() override {
     AudioListener::SetVolume(1.0f);
     AudioListener::SetPause(false);
     Log::SetConsoleLevel(LogLevel::Error);
-    observer = Log::AddObserver([this](LogLevel level, std::string_view m) {
-      if (level != LogLevel::Info) warnings.emplace_back(m);
-    });
   }
   void TearDown() override {
-    Log::RemoveObserver(observer);
     AudioListener::SetVolume(1.0f);
     AudioListener::SetPause(false);
   }
@@ -236,9 +232,9 @@ TEST_F(AudioSourceTest, PlayingWithoutClipOrWhileInactiveWarnsAndDoesNothing) {
   off.Play();
   off.PlayOneShot(Constant(1.0));
   EXPECT_FALSE(off.isPlaying());
-  ASSERT_EQ(warnings.size(), 4u);
-  EXPECT_NE(warnings[0].find("'empty' has no clip"), std::string::npos);
-  EXPECT_NE(warnings[2].find("'off'"), std::string::npos);
+  ASSERT_EQ(logs.problems.size(), 4u);
+  EXPECT_NE(logs.problems[0].find("'empty' has no clip"), std::string::npos);
+  EXPECT_NE(logs.problems[2].find("'off'"), std::string::npos);
 }
 
 TEST_F(AudioSourceTest, DestroyedSourceLeavesTheSystem) {

@@ -13,6 +13,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/Synth.h"
 #include "engine/Log.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -156,16 +157,13 @@ TEST(WavTest, SavedClipLoadsBackWithItsNameRateAndSamples) {
 }
 
 TEST(WavTest, MissingFileAndBadFormatAreErrors) {
-  std::vector<std::string> errors;
   Log::SetConsoleLevel(LogLevel::Error);
-  int id = Log::AddObserver([&](LogLevel l, std::string_view m) {
-    if (l == LogLevel::Error) errors.emplace_back(m);
-  });
+  test::LogCapture logs;
   EXPECT_EQ(AudioClip::LoadWav("/nonexistent/nothing.wav"), nullptr);
   auto empty = AudioClip::FromSamples("bad", {0.1f, 0.2f}, 44100, 6);
-  Log::RemoveObserver(id);
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_NE(errors[0].find("cannot open '/nonexistent/nothing.wav'"), std::string::npos);
+  logs.Stop();
+  ASSERT_EQ(logs.errors.size(), 2u);
+  EXPECT_NE(logs.errors[0].find("cannot open '/nonexistent/nothing.wav'"), std::string::npos);
   EXPECT_EQ(empty->frames(), 0u);
   EXPECT_EQ(empty->length(), 0.0f);
 }

@@ -4,26 +4,14 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "support/LifecycleRecorder.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
 namespace {
 
-// Records every callback as "<name>:<moment>".
-struct Recorder : Component {
-  std::vector<std::string>* log = nullptr;
-  std::string id;
-  Recorder(std::vector<std::string>* l, std::string i) : log(l), id(std::move(i)) {}
-  void Push(const char* m) { log->push_back(id + ":" + m); }
-  void Awake() override { Push("Awake"); }
-  void OnEnable() override { Push("OnEnable"); }
-  void Start() override { Push("Start"); }
-  void FixedUpdate() override { Push("FixedUpdate"); }
-  void Update() override { Push("Update"); }
-  void LateUpdate() override { Push("LateUpdate"); }
-  void OnDisable() override { Push("OnDisable"); }
-  void OnDestroy() override { Push("OnDestroy"); }
-};
+using Recorder = test::TickingRecorder;
 
 struct LifecycleTest : ::testing::Test {
   std::vector<std::string> log;                      // outlives the world, whose teardown still reports
@@ -230,10 +218,7 @@ TEST_F(LifecycleTest, FlushDestroyedRemovesAtOnceBetweenFramesOnly) {
     World& world;
     std::vector<bool> seenInFrame;
   };
-  std::vector<std::string> errors;
-  int id = Log::AddObserver([&](LogLevel l, std::string_view m) {
-    if (l == LogLevel::Error) errors.emplace_back(m);
-  });
+  test::LogCapture logs;
   Log::SetConsoleLevel(LogLevel::Error);
   auto& probe = world.System<FrameEndProbe>();
   GameObject& a = world.CreateObject("a");
@@ -251,9 +236,9 @@ TEST_F(LifecycleTest, FlushDestroyedRemovesAtOnceBetweenFramesOnly) {
   world.Frame();
   EXPECT_TRUE(aliveAfterRefusedFlush);
   EXPECT_FALSE(fref);  // removed at the end of the frame
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(logs.errors.size(), 1u);
   EXPECT_EQ(probe.seenInFrame, (std::vector<bool>{false}));
-  Log::RemoveObserver(id);
+  logs.Stop();
   Log::SetConsoleLevel(LogLevel::Info);
 }
 

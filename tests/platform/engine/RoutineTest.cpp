@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -155,10 +156,7 @@ TEST_F(RoutineTest, TimedInvocationUsesGameTimeAndCanBeCancelled) {
 }
 
 TEST_F(RoutineTest, ResponseListCallsEntriesInOrderAndSkipsGoneTargets) {
-  std::vector<std::string> warnings;
-  int id = Log::AddObserver([&](LogLevel l, std::string_view m) {
-    if (l == LogLevel::Warning) warnings.emplace_back(m);
-  });
+  test::LogCapture logs;
   GameObject& other = world.CreateObject("other");
   auto& second = other.AddComponent<Runner>();
   std::vector<int> order;
@@ -173,13 +171,13 @@ TEST_F(RoutineTest, ResponseListCallsEntriesInOrderAndSkipsGoneTargets) {
   EXPECT_EQ(runner.hits, 1);
   EXPECT_FALSE(other.activeSelf());
   EXPECT_EQ(order, (std::vector<int>{1}));  // code listeners after designer entries
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("missing"), std::string::npos);
+  ASSERT_EQ(logs.warnings.size(), 1u);
+  EXPECT_NE(logs.warnings[0].find("missing"), std::string::npos);
   list.RemoveAllListeners();
   list.Invoke();
   EXPECT_EQ(runner.hits, 2);  // designer entries kept
   EXPECT_EQ(order.size(), 1u);
-  Log::RemoveObserver(id);
+  logs.Stop();
 }
 
 TEST_F(RoutineTest, ResponseListPassesTheEventValueOrAConstant) {

@@ -10,6 +10,7 @@
 #include "graphics/LineRenderer.h"
 #include "graphics/MeshRenderer.h"
 #include "graphics/Screen.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -138,17 +139,14 @@ TEST_F(SceneTest, LineRendererPointsAndBadIndices) {
   GameObject& go = world.CreateObject("laser");
   go.transform().SetPosition({0, 1, 0});
   auto& line = go.AddComponent<LineRenderer>();
-  std::vector<std::string> errors;
-  int obs = Log::AddObserver([&](LogLevel level, std::string_view m) {
-    if (level == LogLevel::Error) errors.emplace_back(m);
-  });
+  test::LogCapture logs;
   line.SetPositionCount(2);
   line.SetPosition(0, {0, 0, 0});
   line.SetPosition(1, {0, 0, 5});
   line.SetPosition(2, {9, 9, 9});
   EXPECT_EQ(line.GetPosition(-1), Vector3(0));
-  Log::RemoveObserver(obs);
-  EXPECT_EQ(errors.size(), 2u) << "each bad index is reported";
+  logs.Stop();
+  EXPECT_EQ(logs.errors.size(), 2u) << "each bad index is reported";
   EXPECT_EQ(line.positionCount(), 2);
   EXPECT_EQ(line.GetPosition(1), Vector3(0, 0, 5));
 

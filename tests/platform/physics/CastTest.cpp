@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "support/LogCapture.h"
 
 namespace physics_test {
 namespace {
@@ -214,18 +215,15 @@ TEST_F(CastTest, ColliderChangesReachCastsAtOnce) {
 }
 
 TEST_F(CastTest, UnusableCastsHitNothing) {
-  std::vector<std::string> warnings;
-  int id = Log::AddObserver([&](LogLevel level, std::string_view m) {
-    if (level == LogLevel::Warning) warnings.emplace_back(m);
-  });
+  test::LogCapture logs;
   RaycastHit hit;
   EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::zero, hit, 10));
   EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::down, hit, 0));
   EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vec3::down, hit, -3));
   EXPECT_FALSE(Physics::SphereCast({0, 5, 0}, -1, Vec3::down, hit, 10));
   EXPECT_FALSE(Physics::Raycast({NAN, 5, 0}, Vec3::down, hit, 10));
-  Log::RemoveObserver(id);
-  EXPECT_EQ(warnings.size(), 1u);  // the bad numbers, once
+  logs.Stop();
+  EXPECT_EQ(logs.warnings.size(), 1u);  // the bad numbers, once
   // The direction need not be of unit length.
   ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::down * 7.0f, hit, 10));
   EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "support/LogCapture.h"
 
 namespace physics_test {
 namespace {
@@ -232,20 +233,17 @@ TEST_F(RigidbodyTest, ChangingTheTickIntervalTakesEffectAtTheNextTick) {
 }
 
 TEST_F(RigidbodyTest, BadSettingsAreRefusedWithAWarning) {
-  std::vector<std::string> warnings;
-  int id = Log::AddObserver([&](LogLevel level, std::string_view m) {
-    if (level == LogLevel::Warning) warnings.emplace_back(m);
-  });
+  test::LogCapture logs;
   GameObject& go = Ball("ball", {0, 5, 0});
   auto& rb = *go.GetComponent<Rigidbody>();
   rb.SetMass(0);
   rb.SetMass(-2);
   rb.SetVelocity({NAN, 0, 0});
-  Log::RemoveObserver(id);
+  logs.Stop();
   EXPECT_EQ(rb.mass(), 1.0f);
   EXPECT_EQ(rb.velocity(), Vec3::zero);
-  ASSERT_EQ(warnings.size(), 3u);
-  EXPECT_NE(warnings[0].find("mass"), std::string::npos);
+  ASSERT_EQ(logs.warnings.size(), 3u);
+  EXPECT_NE(logs.warnings[0].find("mass"), std::string::npos);
 }
 
 TEST_F(RigidbodyTest, MassChangeAppliesToTheNextImpulse) {

@@ -18,6 +18,7 @@
 #include "engine/Trace.h"
 #include "prefs/Prefs.h"
 #include "prefs/PrefsStore.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -33,12 +34,11 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
-// A fresh directory per test; warnings are collected instead of printed.
+// A fresh directory per test; logs.warnings are collected instead of printed.
 struct PrefsTest : ::testing::Test {
   fs::path dir;
   fs::path file;
-  std::vector<std::string> warnings;
-  int observer = 0;
+  test::LogCapture logs;
 
   PrefsTest() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -51,12 +51,8 @@ struct PrefsTest : ::testing::Test {
     fs::create_directories(dir);
     file = dir / "prefs.db";
     Log::SetConsoleLevel(LogLevel::Error);
-    observer = Log::AddObserver([this](LogLevel level, std::string_view m) {
-      if (level == LogLevel::Warning) warnings.emplace_back(m);
-    });
   }
   ~PrefsTest() override {
-    Log::RemoveObserver(observer);
     Prefs::Close();
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -206,8 +202,8 @@ TEST_P(DamagedFile, IsMovedAsideWithAWarningAndAFreshStoreStarts) {
   if (hadWal) {
     EXPECT_EQ(ReadFile(r.movedAside + "-wal"), "stale journal");
   }
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("moved to"), std::string::npos);
+  ASSERT_EQ(logs.warnings.size(), 1u);
+  EXPECT_NE(logs.warnings[0].find("moved to"), std::string::npos);
   EXPECT_EQ(FilesStartingWith("prefs.db.corrupt-").size(), hadWal ? 2u : 1u);
 }
 

@@ -8,23 +8,14 @@
 
 #include "engine/Engine.h"
 #include "scene/SceneManager.h"
+#include "support/LifecycleRecorder.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
 namespace {
 
-// Records every callback as "<id>:<moment>" into a log that outlives the world.
-struct Recorder : Component {
-  std::vector<std::string>* log = nullptr;
-  std::string id;
-  Recorder(std::vector<std::string>* l, std::string i) : log(l), id(std::move(i)) {}
-  void Push(const char* m) { log->push_back(id + ":" + m); }
-  void Awake() override { Push("Awake"); }
-  void OnEnable() override { Push("OnEnable"); }
-  void Start() override { Push("Start"); }
-  void OnDisable() override { Push("OnDisable"); }
-  void OnDestroy() override { Push("OnDestroy"); }
-};
+using Recorder = test::LifecycleRecorder;
 
 // Asks for a scene load from one of its callbacks.
 struct Loader : Component {
@@ -45,24 +36,17 @@ struct Loader : Component {
 
 struct SceneTest : ::testing::Test {
   std::vector<std::string> log;
-  std::vector<std::string> errors;
-  int logObserver = 0;
+  test::LogCapture logs;
   World world{std::make_unique<ManualClock>(0.02)};
 
   SceneTest() {
     Log::SetConsoleLevel(LogLevel::Error);
-    logObserver = Log::AddObserver([this](LogLevel level, std::string_view m) {
-      if (level == LogLevel::Error) errors.emplace_back(m);
-    });
     SceneManager::ClearRegistry();
     SceneManager::AddLoadedListener([this](const Scene& s, LoadSceneMode mode) {
       log.push_back("loaded:" + s.name + ":" + ToString(mode));
     });
   }
-  ~SceneTest() override {
-    Log::RemoveObserver(logObserver);
-    SceneManager::ClearRegistry();
-  }
+  ~SceneTest() override { SceneManager::ClearRegistry(); }
 
   // A scene of one root object `<name>Root` with a recorder, and a child with another.
   void RegisterSimple(const std::string& name) {
@@ -198,8 +182,8 @@ TEST_F(SceneTest, UnknownNameLogsAnErrorAndChangesNothing) {
   SceneManager::UnloadScene("Nope");
   world.RunFrames(3);
 
-  EXPECT_EQ(errors.size(), 3u);
-  EXPECT_NE(errors.at(0).find("'Nope'"), std::string::npos);
+  EXPECT_EQ(logs.errors.size(), 3u);
+  EXPECT_NE(logs.errors.at(0).find("'Nope'"), std::string::npos);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(SceneManager::GetActiveScene(), before);
   EXPECT_EQ(RootNames(), (Lines{"ARoot"}));
@@ -209,7 +193,7 @@ TEST_F(SceneTest, UnloadingTheOnlySceneIsRefused) {
   RegisterSimple("A");
   SceneManager::LoadScene("A");
   SceneManager::UnloadScene("A");
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(logs.errors.size(), 1u);
   EXPECT_EQ(RootNames(), (Lines{"ARoot"}));
 }
 
@@ -322,8 +306,8 @@ TEST_F(SceneTest, BuilderThatThrowsLeavesNothingHalfBuilt) {
     throw std::runtime_error("bad level data");
   });
   SceneManager::LoadScene("Broken", LoadSceneMode::Additive);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("bad level data"), std::string::npos);
+  ASSERT_EQ(logs.errors.size(), 1u);
+  EXPECT_NE(logs.errors[0].find("bad level data"), std::string::npos);
   EXPECT_EQ(RootNames(), (Lines{"ARoot"}));
   EXPECT_EQ(SceneManager::sceneCount(), 1);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "A");

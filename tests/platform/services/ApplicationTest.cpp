@@ -10,33 +10,29 @@
 #include "engine/Engine.h"
 #include "services/Application.h"
 #include "services/Settings.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Collects the trace and the warnings of one test; the application state starts fresh.
+// Collects the trace and the logs.warnings of one test; the application state starts fresh.
 struct ApplicationTest : ::testing::Test {
   std::ostringstream traceOut;
-  std::vector<std::string> warnings;
-  int observer = 0;
+  test::LogCapture logs;
   fs::path dir;
 
   ApplicationTest() {
     Application::Reset();
     Settings::Set(nlohmann::json::object());
     Log::SetConsoleLevel(LogLevel::Error);
-    observer = Log::AddObserver([this](LogLevel level, std::string_view m) {
-      if (level == LogLevel::Warning) warnings.emplace_back(m);
-    });
     Trace::Start(traceOut);
     dir = fs::path(::testing::TempDir()) / ("vorning_services_" + std::to_string(getpid()));
     fs::create_directories(dir);
   }
   ~ApplicationTest() override {
     Trace::Stop();
-    Log::RemoveObserver(observer);
     Application::Reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -125,8 +121,8 @@ TEST_F(ApplicationTest, AnOpenerThatDoesNotStartIsReported) {
   Application::SetLinkMode(LinkMode::Launch);
   Application::OpenURL("https://example.test/");
   EXPECT_EQ(Traced("link")[0]["opened"], false);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("xdg-open"), std::string::npos);
+  ASSERT_EQ(logs.warnings.size(), 1u);
+  EXPECT_NE(logs.warnings[0].find("xdg-open"), std::string::npos);
 }
 
 TEST_F(ApplicationTest, DeviceModelFromTheSettingElseTheMachineElseDesktop) {

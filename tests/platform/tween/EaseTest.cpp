@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "support/LogCapture.h"
 #include "tween/Ease.h"
 
 using namespace engine;
@@ -83,16 +84,13 @@ TEST(EaseNames, DesignerSpellingsReadTheSame) {
 }
 
 TEST(EaseNames, UnknownNameWarnsAndFallsBack) {
-  std::vector<std::string> warnings;
-  int id = Log::AddObserver([&](LogLevel level, std::string_view line) {
-    if (level == LogLevel::Warning) warnings.emplace_back(line);
-  });
+  test::LogCapture logs;
   EXPECT_EQ(EaseFromName("Wobble"), Ease::OutQuad);
   EXPECT_EQ(EaseFromName("Wobble", Ease::Linear), Ease::Linear);
   EXPECT_EQ(EaseFromName("InSine"), Ease::InSine);
-  Log::RemoveObserver(id);
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_NE(warnings[0].find("'Wobble'"), std::string::npos);
+  logs.Stop();
+  ASSERT_EQ(logs.warnings.size(), 2u);
+  EXPECT_NE(logs.warnings[0].find("'Wobble'"), std::string::npos);
 }
 
 }  // namespace

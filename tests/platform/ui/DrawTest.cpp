@@ -205,8 +205,8 @@ TEST_F(DrawTest, SpritesAreRegionsOfTheirTexture) {
   EXPECT_EQ(s->name(), "atlas");
   EXPECT_EQ(Sprite::Create(tex, {200, 0, 100, 10}), nullptr);
   EXPECT_EQ(Sprite::Create(nullptr), nullptr);
-  EXPECT_EQ(warnings.size(), 2u);
-  EXPECT_NE(warnings[0].find("outside its 256x128 texture"), std::string::npos);
+  EXPECT_EQ(logs.problems.size(), 2u);
+  EXPECT_NE(logs.problems[0].find("outside its 256x128 texture"), std::string::npos);
 }
 
 TEST_F(DrawTest, GeneratedSpritesAreWhiteShapesOnClear) {

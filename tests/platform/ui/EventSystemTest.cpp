@@ -60,8 +60,8 @@ TEST_F(EventSystemTest, ButtonUnderAnInactiveParentReceivesNothing) {
   EXPECT_FALSE(r.active);
   EXPECT_EQ(r.hit, nullptr);
   EXPECT_EQ(*clicks, 0);
-  ASSERT_FALSE(warnings.empty());
-  EXPECT_NE(warnings.back().find("'Canvas/ShapeButtons/Button2' is inactive"), std::string::npos);
+  ASSERT_FALSE(logs.problems.empty());
+  EXPECT_NE(logs.problems.back().find("'Canvas/ShapeButtons/Button2' is inactive"), std::string::npos);
   bar.SetActive(true);
   r = events().TapPath("Canvas/ShapeButtons/Button2");
   EXPECT_EQ(r.hitPath, "Canvas/ShapeButtons/Button2");
@@ -194,7 +194,7 @@ TEST_F(EventSystemTest, TapsAndClicksAreTraced) {
   EXPECT_EQ(lines[1]["event"], "click");
   EXPECT_EQ(lines[1]["path"], "Canvas/ShapeButtons/Button2");
   EXPECT_EQ(lines[2]["found"], false);
-  EXPECT_NE(warnings.back().find("no object at 'Canvas/Nothing'"), std::string::npos);
+  EXPECT_NE(logs.problems.back().find("no object at 'Canvas/Nothing'"), std::string::npos);
 }
 
 TEST_F(EventSystemTest, TapOnATextLabelReachesItsButton) {

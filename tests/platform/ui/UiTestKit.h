@@ -11,6 +11,7 @@
 
 #include "engine/Engine.h"
 #include "graphics/Screen.h"
+#include "support/LogCapture.h"
 #include "ui/Ui.h"
 
 namespace uitest {
@@ -20,19 +21,14 @@ using namespace engine;
 struct UiTest : ::testing::Test {
   World world;
   Canvas* canvas = nullptr;
-  std::vector<std::string> warnings;
-  int observer = 0;
+  test::LogCapture logs;
 
   void SetUp() override {
     Screen::SetSize(540, 960);  // canvas scale 0.5: one canvas unit is half a pixel
     Log::SetConsoleLevel(LogLevel::Error);
-    observer = Log::AddObserver([this](LogLevel level, std::string_view m) {
-      if (level != LogLevel::Info) warnings.emplace_back(m);
-    });
     canvas = &CreateCanvas(world);
   }
   void TearDown() override {
-    Log::RemoveObserver(observer);
     Trace::Stop();
     Screen::SetSize(540, 960);
   }

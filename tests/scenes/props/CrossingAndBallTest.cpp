@@ -10,6 +10,7 @@
 #include "race/TrainAnim.h"
 #include "race/WaterBall.h"
 #include "scenes/TrackProps.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using namespace props_test;
@@ -158,18 +159,15 @@ TEST_F(CrossingTest, ACrossingSwitchedOffFallsSilent) {
 
 // The crossing's sounds can go on a volume the scene builder made itself.
 TEST_F(PropTest, CrossingSoundsGoOnAnyTriggerVolume) {
-  std::vector<std::string> warnings;
-  const int id = Log::AddObserver([&](LogLevel level, std::string_view m) {
-    if (level >= LogLevel::Warning) warnings.emplace_back(m);
-  });
+  test::LogCapture logs;
   GameObject& volume = world.CreateObject("Volume");
   volume.AddComponent<BoxCollider>(Vector3{6.0f, 3.0f, 2.0f}).SetTrigger(true);
   TrainAnim& train = AddLevelCrossing(volume);
   BuildRacer(world, false, {0.0f, 0.5f, 0.0f});
   world.Frame();
   world.Frame();
-  Log::RemoveObserver(id);
-  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  logs.Stop();
+  EXPECT_TRUE(logs.problems.empty()) << logs.problems.front();
   EXPECT_TRUE(train.whistleSound->isPlaying());
   EXPECT_TRUE(train.trainSound->isPlaying());
 }
