@@ -24,17 +24,24 @@ std::string FinishPoint::GetPosWithPostfix(int pos) {
 void FinishPoint::Awake() {
   playerReached = false;
   playerPos = 0;
+  arrived.clear();
 }
 
 void FinishPoint::OnTriggerEnter(engine::Collider& other) {
   if (playerReached) return;
   engine::Transform* parent = other.transform().parent();
   if (!parent) return;
-  const engine::GameObject& racer = parent->gameObject();
+  engine::GameObject& racer = parent->gameObject();
   if (CarriesLive<PlayerController>(racer)) {
     playerReached = true;
     ++playerPos;
     if (auto* channel = m_PlayerPosTxt.Get()) channel->RaiseEvent(GetPosWithPostfix(playerPos));
   }
-  if (CarriesLive<AIController>(racer)) ++playerPos;
+  if (CarriesLive<AIController>(racer)) {
+    for (const auto& r : arrived) {
+      if (r.Get() == &racer) return;
+    }
+    arrived.emplace_back(racer);
+    ++playerPos;
+  }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FreshAssets.h"
+#include "RaceFixtures.h"
 #include "core/EventChannels.h"
 #include "engine/Engine.h"
 #include "physics/Collider.h"
@@ -96,15 +97,32 @@ TEST_F(FinishPointTest, PlayerFirstIsFirstOnce) {
   EXPECT_EQ(texts, std::vector<std::string>{"1st"});
 }
 
-TEST_F(FinishPointTest, EveryEntryOfAnAiShapeCounts) {
-  // An AI that switches in the gate enters with two shapes: both count.
+// A racer arrives once, whatever shapes it enters the gate with and however often: an AI that
+// switches in the gate enters again with the new shape's collider; one pushed back enters twice.
+TEST_F(FinishPointTest, EachRacerArrivesOnceWhateverShapeItEntersWith) {
   Collider& blue = Racer<AIController>("Blue");
   GameObject& blueCar = world.CreateObject("BlueCar", blue.transform().parent());
   Collider& car = blueCar.AddComponent<BoxCollider>();
   gate->OnTriggerEnter(blue);
   gate->OnTriggerEnter(car);
+  gate->OnTriggerEnter(blue);
   gate->OnTriggerEnter(Racer<PlayerController>("Player"));
-  EXPECT_EQ(texts, std::vector<std::string>{"3rd"});
+  EXPECT_EQ(texts, std::vector<std::string>{"2nd"});
+}
+
+// However the three computer racers come in, the player's place is 1st to 4th.
+TEST_F(FinishPointTest, PlacesRunFromFirstToFourth) {
+  std::vector<Collider*> shapes;
+  for (const char* name : {"Blue", "Green", "Red"}) {
+    Collider& first = Racer<AIController>(name);
+    GameObject& second = world.CreateObject(std::string(name) + "Tank", first.transform().parent());
+    shapes.push_back(&first);
+    shapes.push_back(&second.AddComponent<BoxCollider>());
+  }
+  for (Collider* c : shapes) gate->OnTriggerEnter(*c);
+  for (Collider* c : shapes) gate->OnTriggerEnter(*c);
+  gate->OnTriggerEnter(Racer<PlayerController>("Player"));
+  EXPECT_EQ(texts, std::vector<std::string>{"4th"});
 }
 
 TEST_F(FinishPointTest, CollidersOfOtherObjectsChangeNothing) {
@@ -133,6 +151,45 @@ TEST_F(FinishPointTest, CountersAreSharedByGatesAndResetByANewGate) {
   BuildGate();
   EXPECT_FALSE(FinishPoint::playerReached);
   EXPECT_EQ(FinishPoint::playerPos, 0);
+}
+
+// On a track: a computer racer that switches shape while it stands in the gate is one arrival.
+class FinishRaceTest : public race_test::RaceTest {};
+
+TEST_F(FinishRaceTest, AComputerRacerSwitchingShapeInTheGateArrivesOnce) {
+  track.Strip("Untagged", -40.0f, 60.0f);
+  GameObject& gateObject = track.Finish(20.0f);
+  FinishPoint* finish = nullptr;
+  Vorning::StringEventChannelSO& placeText = Assets::Get<Vorning::StringEventChannelSO>("PlaceText");
+  std::vector<std::string> texts;
+  Vorning::Handler<std::string> recorder{[&](const std::string& t) { texts.push_back(t); }};
+  placeText.Sub(recorder);
+  {
+    World::ConstructionScope scope(world);
+    finish = &gateObject.AddComponent<FinishPoint>();
+    finish->m_PlayerPosTxt = &placeText;
+  }
+  race_test::Racer player = race_test::BuildRacer(world, {.start = {-2.0f, 0.0f, -30.0f}});
+  race_test::Racer blue = race_test::BuildRacer(world, {.ai = true, .start = {2.0f, 0.0f, 0.0f}});
+  auto& ai = *static_cast<AIController*>(blue.shapes);
+  ai.player = player.player;
+  ai.IgnoreMe = race_test::kIgnoreRacers;
+  ai.actualTimeToSwitchShape = {100.0f, 100.0f};  // no decision of its own
+  player.player->isGamePaused = false;
+  world.Frame();
+
+  ai.SwitchShape(static_cast<int>(Shapes::Car));
+  GameObject& car = blue.Shape(Shapes::Car);
+  ASSERT_TRUE(RunUntil([&] { return car.transform().position().z > 19.6f; }, 10.0f));
+  ai.SwitchShape(static_cast<int>(Shapes::Tank));  // in the gate
+  Run(0.5f);
+  ASSERT_TRUE(blue.Shape(Shapes::Tank).activeSelf());
+  EXPECT_GE(gateObject.GetComponent<race_test::EntryCounter>()->entered.size(), 2u) << "two shapes entered";
+
+  race_test::RaceTest::Place(player.Shape(Shapes::Human), {-2.0f, 0.0f, 20.0f});
+  Run(0.2f);
+  EXPECT_EQ(texts, std::vector<std::string>{"2nd"});
+  placeText.UnSub(recorder);
 }
 
 }  // namespace
