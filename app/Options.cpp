@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +21,21 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
       "--fixed-step", o.fixedStep,
       "In the window, each frame is 1/60 s of game time, drawn as fast as it can be (for recordings)");
   std::uint32_t seed = 0;
-  auto* seedOpt =
-      cli.add_option("--seed", seed, "Seed of the random generator (0 to 4294967295)")->type_name("N");
+  const CLI::Validator seedRange(
+      [](std::string& text) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || errno == ERANGE ||
+            v > 4294967295ULL) {
+          return "expected a whole number from 0 to 4294967295, got '" + text + "'";
+        }
+        return std::string();
+      },
+      "");
+  auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator (0 to 4294967295)")
+                      ->check(seedRange)
+                      ->type_name("N");
   std::string prefs, data, settings, script, trace, scene;
   auto* prefsOpt = cli.add_option("--prefs", prefs, "Preferences file (default: the user's data directory)")
                        ->type_name("PATH");

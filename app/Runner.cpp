@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "app/Hooks.h"
 #include "engine/Log.h"
@@ -14,6 +17,7 @@
 #include "engine/Time.h"
 #include "engine/Trace.h"
 #include "prefs/Prefs.h"
+#include "prefs/PrefsStore.h"
 #include "scene/SceneManager.h"
 #include "services/Application.h"
 #include "services/EventLog.h"
@@ -53,6 +57,23 @@ std::string DefaultDataDir() {
 
 namespace {
 
+// What is wrong with a file the run is to write (a directory in its place, a directory that does
+// not exist or cannot be written), or "".
+std::string OutputFileProblem(const std::string& path) {
+  std::error_code ec;
+  const fs::path p(path);
+  if (path.empty()) return "no file name given";
+  if (fs::is_directory(p, ec)) return "it is a directory";
+  fs::path dir = p.parent_path();
+  if (dir.empty()) dir = ".";
+  if (!fs::exists(dir, ec)) return "directory '" + dir.string() + "' does not exist";
+  if (!fs::is_directory(dir, ec)) return "'" + dir.string() + "' is not a directory";
+  const bool exists = fs::exists(p, ec);
+  if (exists && access(p.c_str(), W_OK) != 0) return "the file is not writable";
+  if (!exists && access(dir.c_str(), W_OK | X_OK) != 0) return "directory '" + dir.string() + "' is not writable";
+  return {};
+}
+
 std::string SceneList() {
   std::string out;
   for (const std::string& n : engine::SceneManager::RegisteredNames()) out += (out.empty() ? "" : ", ") + n;
@@ -88,10 +109,21 @@ int Runner::Prepare() {
   }
   if (settings && !engine::Settings::LoadFile(*settings, &error)) return Fail(error, 2);
   if (!engine::services::Services::Configure(&error)) return Fail(error, 2);
+  if (m_Options.prefs) {
+    if (std::string why = engine::PrefsStore::CheckPath(*m_Options.prefs); !why.empty()) {
+      return Fail("--prefs '" + *m_Options.prefs + "': " + why, 2);
+    }
+  }
+  for (const auto& [flag, path] : {std::pair{"--trace", &m_Options.trace}, {"--screenshot", &m_Options.screenshot}}) {
+    if (!*path) continue;
+    if (std::string why = OutputFileProblem(**path); !why.empty()) {
+      return Fail(std::string(flag) + " '" + **path + "': " + why, 2);
+    }
+  }
 
   // From here on what happens is traced.
   if (m_Options.trace && !engine::Trace::StartFile(*m_Options.trace)) {
-    return Fail("cannot write the trace file '" + *m_Options.trace + "'", 1);
+    return Fail("--trace '" + *m_Options.trace + "': cannot be written (" + std::strerror(errno) + ")", 2);
   }
   if (!Application::ApplySettings(&error)) return Fail(error, 2);
 

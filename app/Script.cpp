@@ -1,8 +1,10 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -141,7 +143,7 @@ bool ScriptHost::Parse(std::string_view text, const std::string& source, std::st
 bool ScriptHost::LoadFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    if (error) *error = path + ": cannot be read";
+    if (error) *error = path + ": cannot be read (" + std::strerror(errno) + ")";
     return false;
   }
   std::stringstream text;

@@ -220,7 +220,7 @@ TEST_F(EndToEnd, PreferencesLiveInTheUsersDataDirectoryOrFailClearly) {
   EXPECT_TRUE(fs::is_regular_file(dir / "home" / ".local" / "share" / "vorning" / "prefs.db"));
 
   o = Run({"--headless", "--prefs", (dir / "missing" / "p.db").string()});
-  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.code, 2);
   std::string missing = "'";
   missing += (dir / "missing").string();
   missing += "' does not exist";

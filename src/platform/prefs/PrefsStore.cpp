@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -232,6 +233,8 @@ const char* ToString(PrefType type) {
   return "int";
 }
 
+std::string PrefsStore::CheckPath(const std::string& path) { return CheckPlace(path); }
+
 PrefsStore::OpenResult PrefsStore::Open(const std::string& path) {
   OpenResult r;
   const std::string where = "Preferences file '" + path + "': ";
@@ -311,7 +314,14 @@ bool PrefsStore::Prepare(std::string* error) {
   return true;
 }
 
+const PrefsStore::Entry* PrefsStore::FindUnsaved(std::string_view key) const {
+  auto it = m_Unsaved.find(key);
+  return it == m_Unsaved.end() ? nullptr : &it->second;
+}
+
 std::optional<PrefType> PrefsStore::TypeOf(std::string_view key) const {
+  if (const Entry* u = FindUnsaved(key)) return u->deleted ? std::nullopt : std::optional<PrefType>(u->type);
+  if (m_AllDeleted) return std::nullopt;
   BindKey(m_Get, key);
   std::optional<PrefType> out;
   if (sqlite3_step(m_Get) == SQLITE_ROW) {
@@ -323,6 +333,8 @@ std::optional<PrefType> PrefsStore::TypeOf(std::string_view key) const {
 }
 
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+  if (const Entry* u = FindUnsaved(key)) return !u->deleted && u->type == PrefType::Int ? u->i : defaultValue;
+  if (m_AllDeleted) return defaultValue;
   BindKey(m_Get, key);
   int out = defaultValue;
   if (sqlite3_step(m_Get) == SQLITE_ROW &&
@@ -334,6 +346,8 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+  if (const Entry* u = FindUnsaved(key)) return !u->deleted && u->type == PrefType::Float ? u->f : defaultValue;
+  if (m_AllDeleted) return defaultValue;
   BindKey(m_Get, key);
   float out = defaultValue;
   if (sqlite3_step(m_Get) == SQLITE_ROW &&
@@ -345,6 +359,10 @@ float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  if (const Entry* u = FindUnsaved(key)) {
+    return !u->deleted && u->type == PrefType::String ? u->s : std::string(defaultValue);
+  }
+  if (m_AllDeleted) return std::string(defaultValue);
   BindKey(m_Get, key);
   std::string out(defaultValue);
   if (sqlite3_step(m_Get) == SQLITE_ROW &&
@@ -360,75 +378,151 @@ bool PrefsStore::HasKey(std::string_view key) const { return TypeOf(key).has_val
 
 std::vector<std::string> PrefsStore::Keys() const {
   std::vector<std::string> out;
-  while (sqlite3_step(m_Keys) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_Keys, 0));
-    out.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(m_Keys, 0)));
+  if (!m_AllDeleted) {
+    while (sqlite3_step(m_Keys) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_Keys, 0));
+      out.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(m_Keys, 0)));
+    }
+    Reset(m_Keys);
   }
-  Reset(m_Keys);
-  return out;
+  if (m_Unsaved.empty()) return out;
+  std::set<std::string> keys(out.begin(), out.end());
+  for (const auto& [key, entry] : m_Unsaved) {
+    if (entry.deleted) {
+      keys.erase(key);
+    } else {
+      keys.insert(key);
+    }
+  }
+  return {keys.begin(), keys.end()};
 }
 
-bool PrefsStore::Write(std::string_view key, PrefType type, int i, float f, std::string_view s) {
-  BindKey(m_Set, key);
-  sqlite3_bind_text(m_Set, 2, ToString(type), -1, SQLITE_STATIC);
-  switch (type) {
-    case PrefType::Int: sqlite3_bind_int(m_Set, 3, i); break;
-    case PrefType::Float: sqlite3_bind_double(m_Set, 3, static_cast<double>(f)); break;
-    case PrefType::String:
-      sqlite3_bind_text(m_Set, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      break;
+int PrefsStore::Store(std::string_view key, const Entry& value) {
+  sqlite3_stmt* st = value.deleted ? m_Delete : m_Set;
+  BindKey(st, key);
+  if (!value.deleted) {
+    sqlite3_bind_text(st, 2, ToString(value.type), -1, SQLITE_STATIC);
+    switch (value.type) {
+      case PrefType::Int: sqlite3_bind_int(st, 3, value.i); break;
+      case PrefType::Float: sqlite3_bind_double(st, 3, static_cast<double>(value.f)); break;
+      case PrefType::String:
+        sqlite3_bind_text(st, 3, value.s.data(), static_cast<int>(value.s.size()), SQLITE_TRANSIENT);
+        break;
+    }
   }
-  const int rc = sqlite3_step(m_Set);
-  Reset(m_Set);
-  if (rc != SQLITE_DONE) {
-    Log::Error("Preferences: could not write '" + std::string(key) + "' to '" + m_Path +
-               "': " + Message(m_Db, rc));
+  const int rc = sqlite3_step(st);
+  Reset(st);
+  return rc;
+}
+
+void PrefsStore::Traced(std::string_view key, const Entry& value) const {
+  if (!Trace::On()) return;
+  if (value.deleted) {
+    Trace::Emit("prefs", {{"op", "delete"}, {"key", std::string(key)}});
+    return;
+  }
+  nlohmann::json v;
+  switch (value.type) {
+    case PrefType::Int: v = value.i; break;
+    case PrefType::Float: v = ForTrace(value.f); break;
+    case PrefType::String: v = value.s; break;
+  }
+  Trace::Emit("prefs", {{"op", "set"}, {"key", std::string(key)}, {"type", ToString(value.type)}, {"value", v}});
+}
+
+void PrefsStore::SayCannotSave(int rc) {
+  if (m_Said) return;
+  m_Said = true;
+  Log::Error("Preferences: progress cannot be saved to '" + m_Path + "' (" + Message(m_Db, rc) +
+             "); the game goes on, keeps what is stored and tries again with each change.");
+}
+
+void PrefsStore::KeepUnsaved(std::string_view key, Entry value, int rc) {
+  m_Unsaved.insert_or_assign(std::string(key), std::move(value));
+  SayCannotSave(rc);
+}
+
+bool PrefsStore::FlushUnsaved() {
+  if (!hasUnsaved()) return true;
+  int rc = sqlite3_exec(m_Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && m_AllDeleted) {
+    rc = sqlite3_step(m_DeleteAll);
+    Reset(m_DeleteAll);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  for (auto it = m_Unsaved.begin(); rc == SQLITE_OK && it != m_Unsaved.end(); ++it) {
+    rc = Store(it->first, it->second);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(m_Db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(m_Db)) sqlite3_exec(m_Db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
   }
-  if (Trace::On()) {
-    nlohmann::json value;
-    switch (type) {
-      case PrefType::Int: value = i; break;
-      case PrefType::Float: value = ForTrace(f); break;
-      case PrefType::String: value = std::string(s); break;
-    }
-    Trace::Emit("prefs",
-                {{"op", "set"}, {"key", std::string(key)}, {"type", ToString(type)}, {"value", value}});
+  if (m_AllDeleted && Trace::On()) Trace::Emit("prefs", {{"op", "delete_all"}});
+  for (const auto& [key, entry] : m_Unsaved) Traced(key, entry);
+  m_Unsaved.clear();
+  m_AllDeleted = false;
+  m_Said = false;
+  Log::Warning("Preferences: '" + m_Path + "' takes writes again; progress is saved.");
+  return true;
+}
+
+bool PrefsStore::Write(std::string_view key, Entry value) {
+  // While earlier writes wait in memory, later ones wait behind them, so the file never holds a
+  // newer write without an older one.
+  if (hasUnsaved() && !FlushUnsaved()) {
+    m_Unsaved.insert_or_assign(std::string(key), std::move(value));
+    return false;
   }
+  const int rc = Store(key, value);
+  if (rc != SQLITE_DONE) {
+    KeepUnsaved(key, std::move(value), rc);
+    return false;
+  }
+  Traced(key, value);
   return true;
 }
 
 bool PrefsStore::SetInt(std::string_view key, int value) {
-  return Write(key, PrefType::Int, value, 0.0f, {});
+  Entry e;
+  e.type = PrefType::Int;
+  e.i = value;
+  return Write(key, std::move(e));
 }
 bool PrefsStore::SetFloat(std::string_view key, float value) {
-  return Write(key, PrefType::Float, 0, value, {});
+  Entry e;
+  e.type = PrefType::Float;
+  e.f = value;
+  return Write(key, std::move(e));
 }
 bool PrefsStore::SetString(std::string_view key, std::string_view value) {
-  return Write(key, PrefType::String, 0, 0.0f, value);
+  Entry e;
+  e.type = PrefType::String;
+  e.s = std::string(value);
+  return Write(key, std::move(e));
 }
 
 bool PrefsStore::DeleteKey(std::string_view key) {
-  BindKey(m_Delete, key);
-  const int rc = sqlite3_step(m_Delete);
-  Reset(m_Delete);
-  if (rc != SQLITE_DONE) {
-    Log::Error("Preferences: could not delete '" + std::string(key) + "': " + Message(m_Db, rc));
-    return false;
-  }
-  if (Trace::On()) Trace::Emit("prefs", {{"op", "delete"}, {"key", std::string(key)}});
-  return true;
+  Entry e;
+  e.deleted = true;
+  return Write(key, std::move(e));
 }
 
 bool PrefsStore::DeleteAll() {
-  const int rc = sqlite3_step(m_DeleteAll);
-  Reset(m_DeleteAll);
-  if (rc != SQLITE_DONE) {
-    Log::Error("Preferences: could not delete every key: " + Message(m_Db, rc));
-    return false;
+  int rc = SQLITE_FULL;
+  if (!hasUnsaved() || FlushUnsaved()) {
+    rc = sqlite3_step(m_DeleteAll);
+    Reset(m_DeleteAll);
+    if (rc == SQLITE_DONE) {
+      if (Trace::On()) Trace::Emit("prefs", {{"op", "delete_all"}});
+      return true;
+    }
   }
-  if (Trace::On()) Trace::Emit("prefs", {{"op", "delete_all"}});
-  return true;
+  m_Unsaved.clear();
+  m_AllDeleted = true;
+  SayCannotSave(rc);
+  return false;
 }
 
 bool PrefsStore::CheckIntegrity(std::string* report) const {

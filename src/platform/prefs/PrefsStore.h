@@ -3,6 +3,8 @@
 // committed before the call returns (WAL journal, full sync), so a process that dies keeps every
 // write that returned. Main thread only. Game code goes through the Prefs facade (Prefs.h).
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +32,10 @@ class PrefsStore {
   // starts. A missing or unwritable directory, an unwritable file, or another program's SQLite
   // database give an error and no store.
   static OpenResult Open(const std::string& path);
+  // What makes `path` unusable before SQLite is asked (a missing or unwritable directory, a
+  // directory or another kind of non-file at the path, a file that cannot be read and written),
+  // or "" when there is nothing to say.
+  static std::string CheckPath(const std::string& path);
   // A store that lives in memory only (tests, and the facade before a file was opened).
   static std::unique_ptr<PrefsStore> OpenInMemory();
 
@@ -45,13 +51,20 @@ class PrefsStore {
   std::optional<PrefType> TypeOf(std::string_view key) const;
   std::vector<std::string> Keys() const;
 
-  // Writes replace whatever the key held, of any type. They return false (and log an error) only
-  // when SQLite refused the write; the trace records every write that succeeded.
+  // Writes replace whatever the key held, of any type. They return false only when SQLite refused
+  // the write (a full disk, a file gone read-only): the first such refusal logs one error saying
+  // progress cannot be saved, and the refused values are kept in memory, so the run reads them
+  // back and goes on as if saved; each later write tries them again, and once they are all on disk
+  // a warning says so. What was on disk before stays as it was. The trace records every write that
+  // reached the disk.
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
+
+  // True while some writes live in memory only (see above).
+  bool hasUnsaved() const { return m_AllDeleted || !m_Unsaved.empty(); }
 
   // SQLite's integrity check; `report` receives its text when it is not "ok".
   bool CheckIntegrity(std::string* report = nullptr) const;
@@ -61,7 +74,29 @@ class PrefsStore {
  private:
   PrefsStore(sqlite3* db, std::string path);
   bool Prepare(std::string* error);
-  bool Write(std::string_view key, PrefType type, int i, float f, std::string_view s);
+
+  // A value to write, or a deletion.
+  struct Entry {
+    bool deleted = false;
+    PrefType type = PrefType::Int;
+    int i = 0;
+    float f = 0.0f;
+    std::string s;
+  };
+  bool Write(std::string_view key, Entry value);
+  const Entry* FindUnsaved(std::string_view key) const;
+  // Writes one value or deletion to SQLite; the SQLite result code.
+  int Store(std::string_view key, const Entry& value);
+  // Tries the writes kept in memory again; true when none is left.
+  bool FlushUnsaved();
+  // Keeps a refused write in memory, saying once that progress cannot be saved.
+  void KeepUnsaved(std::string_view key, Entry value, int rc);
+  void SayCannotSave(int rc);
+  void Traced(std::string_view key, const Entry& value) const;
+
+  std::map<std::string, Entry, std::less<>> m_Unsaved;
+  bool m_AllDeleted = false;  // a DeleteAll that did not reach the disk
+  bool m_Said = false;        // the "cannot be saved" error was logged
 
   sqlite3* m_Db = nullptr;
   std::string m_Path;

@@ -1,5 +1,7 @@
 #include "services/Settings.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -19,7 +21,7 @@ State& S() {
 bool Settings::LoadFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    if (error) *error = path + ": cannot be read";
+    if (error) *error = path + ": cannot be read (" + std::strerror(errno) + ")";
     return false;
   }
   std::stringstream text;

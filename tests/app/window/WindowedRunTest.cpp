@@ -100,7 +100,16 @@ TEST_F(WindowedRun, TheGameStartsInTheWindowByDefault) {
 }
 
 TEST_F(WindowedRun, UnwritableScreenshotIsReportedAndTheRunStillEnds) {
-  EXPECT_EQ(Run({"--screenshot", "/nonexistent-dir/shot.png", "--at", "0.2", "--scene", "Showcase"}), 0);
+  // --screenshot into a missing directory is wrong input, told before the run.
+  EXPECT_EQ(Run({"--screenshot", "/nonexistent-dir/shot.png", "--at", "0.2", "--scene", "Showcase"}), 2);
+  EXPECT_NE(err.find("--screenshot '/nonexistent-dir/shot.png': directory '/nonexistent-dir' does not exist"),
+            std::string::npos)
+      << err;
+  // A script's screenshot that cannot be written is reported when it comes, and the run goes on
+  // (game time, so the frame after it comes before the quit however slow the machine).
+  const fs::path script = dir / "s.txt";
+  std::ofstream(script) << "at 0.2 screenshot /nonexistent-dir/shot.png\nat 0.5 quit\n";
+  EXPECT_EQ(Run({"--script", script.string(), "--scene", "Showcase", "--fixed-step"}), 0);
   EXPECT_FALSE(fs::exists("/nonexistent-dir/shot.png"));
   EXPECT_NE(err.find("Screenshot not written"), std::string::npos) << err;
   EXPECT_NE(err.find("/nonexistent-dir/shot.png"), std::string::npos) << err;
