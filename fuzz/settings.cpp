@@ -1,0 +1,30 @@
+// The settings file: Settings::LoadFile takes the whole file or nothing (the settings before stay
+// as they were), and the application section is taken or refused with one error line.
+
+#include <cstdint>
+#include <string>
+
+#include "Contract.h"
+#include "TempFile.h"
+#include "services/Application.h"
+#include "services/Settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::QuietLog();
+  const nlohmann::json before = {{"application", {{"deviceModel", "Before"}}}};
+  engine::Settings::Set(before, "before.json");
+  const std::string path = fuzz::WriteTemp("settings.json", data, size);
+  std::string error;
+  if (!engine::Settings::LoadFile(path, &error)) {
+    fuzz::RequireErrorLine(error, path);
+    fuzz::Require(engine::Settings::Root() == before && engine::Settings::source() == "before.json",
+                  "a refused settings file changed the settings");
+    return 0;
+  }
+  fuzz::Require(engine::Settings::Root().is_object(), "settings that are not an object");
+  engine::Application::Reset();
+  error.clear();
+  if (!engine::Application::ApplySettings(&error)) fuzz::RequireErrorLine(error, path);
+  engine::Application::Reset();
+  return 0;
+}
