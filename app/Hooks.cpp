@@ -16,6 +16,7 @@ void RegisterScenes() {
   RegisterDemoScenes();
   RegisterUiDemoScene();
   RegisterShowcaseScene();
+  RegisterServicesDemoScene();
   scenes::RegisterFlowScenes();
   scenes::RegisterGameScene();
 }

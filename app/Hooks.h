@@ -31,6 +31,8 @@ void RegisterDemoScenes();
 void RegisterUiDemoScene();
 // tap, key and type for the UI toolkit (app/UiScript.cpp).
 void RegisterUiScriptHandlers(ScriptHost& script);
+// "ServicesDemo": a button for every ad show, the review and the consent flow (app/ServicesDemo.cpp).
+void RegisterServicesDemoScene();
 // ad fill / close / watch and remote for the offline outside services (app/ServiceScript.cpp).
 void RegisterServiceScriptCommands(ScriptHost& script);
 // The window, the renderer and `screenshot FILE` (app/Windowed.cpp).

@@ -15,6 +15,7 @@
 #include "engine/World.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
+#include "serviceui/ServiceViews.h"
 #include "services/Application.h"
 #include "ui/EventSystem.h"
 #include "ui/WindowInput.h"
@@ -60,6 +61,7 @@ int Loop(Runner& runner) {
   window->SetEventHook(
       [&events, w](const engine::WindowEvent& e) { return engine::FeedWindowInput(events, e, w->windowSize()); });
   window->SetPauseHandler([](bool paused) { engine::Application::SetPaused(paused); });
+  engine::services::InstallServiceViews(world);  // full-screen ads, banners, forms, toasts
 
   bool shotAsked = false;
   // Without vertical sync (a virtual display) and without a target frame rate, frames are paced to

@@ -94,9 +94,9 @@ void Tick(double /*now*/, double delta) {
   State& s = S();
   if (!s.session || !s.session->showing.presented || s.session->showing.closing) return;
   OfflineAds::Showing& sh = s.session->showing;
-  sh.elapsed += delta;
+  sh.elapsed = std::min(sh.elapsed + delta, std::max(sh.length, sh.elapsed));
   if (!sh.ended && sh.elapsed + 1e-9 >= sh.length) {
-    sh.elapsed = std::max(sh.elapsed, sh.length);
+    sh.elapsed = sh.length;
     sh.ended = true;
     detail::TraceAd(sh.network, sh.format, sh.unit, "ended", SessionFields(sh));
     Earn(*s.session);
@@ -122,6 +122,14 @@ void TraceAd(AdNetwork network, AdFormat format, const std::string& unit, std::s
   if (!Trace::On()) return;
   nlohmann::json line = {
       {"network", ToString(network)}, {"format", ToString(format)}, {"unit", unit}, {"op", std::string(op)}};
+  for (auto& [k, v] : fields.items()) line[k] = v;
+  Trace::Emit("ad", std::move(line));
+}
+
+void TraceSdk(AdNetwork network, std::string_view op, nlohmann::json fields) {
+  if (!Trace::On()) return;
+  nlohmann::json line = {
+      {"network", ToString(network)}, {"format", ""}, {"unit", ""}, {"op", std::string(op)}};
   for (auto& [k, v] : fields.items()) line[k] = v;
   Trace::Emit("ad", std::move(line));
 }
@@ -212,7 +220,7 @@ AdBehaviour& OfflineAds::behaviour() { return S().behaviour; }
 
 void OfflineAds::SetFill(AdNetwork network, AdFormat format, bool fill) {
   S().behaviour.fill[static_cast<int>(network)][static_cast<int>(format)] = fill;
-  detail::TraceAd(network, format, "", "fill", {{"fill", fill}});
+  detail::TraceAd(network, format, "", "fill", {{"fill", fill}});  // unit "": every unit of the format
 }
 
 bool OfflineAds::fill(AdNetwork network, AdFormat format) {

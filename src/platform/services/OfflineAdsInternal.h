@@ -16,6 +16,9 @@ namespace engine::services::detail {
 void TraceAd(AdNetwork network, AdFormat format, const std::string& unit, std::string_view op,
              nlohmann::json fields = nlohmann::json::object());
 
+// A trace line of kind "ad" about the network as a whole (format and unit empty).
+void TraceSdk(AdNetwork network, std::string_view op, nlohmann::json fields = nlohmann::json::object());
+
 // Revenue of one impression in USD, plausible for the format.
 double DrawRevenue(AdFormat format);
 // A demand network's name for a mediation fill.

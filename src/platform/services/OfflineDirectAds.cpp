@@ -291,9 +291,9 @@ class OfflineAppOpenAd final : public AppOpenAd, public std::enable_shared_from_
 OfflineDirectAds::OfflineDirectAds() = default;
 
 void OfflineDirectAds::Initialize(std::function<void()> done) {
-  TraceAd(kNet, AdFormat::Banner, "", "initialize");
+  detail::TraceSdk(kNet, "initialize");
   MainThread::Post([done = std::move(done)] {
-    TraceAd(kNet, AdFormat::Banner, "", "initialized");
+    detail::TraceSdk(kNet, "initialized");
     if (done) done();
   });
 }

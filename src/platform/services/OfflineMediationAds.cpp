@@ -229,21 +229,21 @@ OfflineMediationAds::~OfflineMediationAds() {
 
 void OfflineMediationAds::SetSdkKey(const std::string& key) {
   m_Impl->sdkKey = key;
-  TraceAd(kNet, AdFormat::Interstitial, "", "set_sdk_key", {{"key", MaskSecret(key)}});
+  detail::TraceSdk(kNet, "set_sdk_key", {{"key", MaskSecret(key)}});
 }
 
 void OfflineMediationAds::InitializeSdk() {
   if (m_Impl->initialising || m_Impl->initialised) return;
   m_Impl->initialising = true;
   Log::Info("Mediation ads (offline): initialising with SDK key " + MaskSecret(m_Impl->sdkKey) + ".");
-  TraceAd(kNet, AdFormat::Interstitial, "", "initialize");
+  detail::TraceSdk(kNet, "initialize");
   std::weak_ptr<Impl> weak = m_Impl;
   MainThread::PostAfter(OfflineAds::behaviour().latencySeconds, [weak] {
     auto impl = weak.lock();
     if (!impl) return;
     impl->initialising = false;
     impl->initialised = true;
-    TraceAd(kNet, AdFormat::Interstitial, "", "sdk_initialized");
+    detail::TraceSdk(kNet, "sdk_initialized");
     impl->self->sdkInitialized.Raise();
   });
 }

@@ -112,7 +112,7 @@ std::string FormatTime(ConfigInfo::Clock::time_point t) {
 const std::map<std::string, nlohmann::json>& RemoteServer::values() { return S().server; }
 
 void RemoteServer::Set(const std::string& key, nlohmann::json value) {
-  TraceService("analytics", {{"service", "remote_server"}, {"call", "set"}, {"name", key}, {"value", value}});
+  TraceService("service", {{"service", "remote_server"}, {"call", "set"}, {"name", key}, {"value", value}});
   S().server[key] = std::move(value);
   if (auto* ga = dynamic_cast<OfflineGameAnalytics*>(&Services::gameAnalytics())) ga->ServerChanged();
 }
@@ -174,10 +174,10 @@ std::int64_t ConfigValue::LongValue() const { return static_cast<std::int64_t>(D
 
 Task<DependencyStatus> OfflineBootstrap::CheckAndFixDependenciesAsync() {
   Task<DependencyStatus> task;
-  TraceService("analytics", {{"service", "bootstrap"}, {"call", "check_dependencies"}, {"name", ""}});
+  TraceService("service", {{"service", "bootstrap"}, {"call", "check_dependencies"}, {"name", ""}});
   MainThread::PostAfter(Latency(), [task]() mutable {
     const DependencyStatus status = S().behaviour.bootstrap;
-    TraceService("analytics",
+    TraceService("service",
                  {{"service", "bootstrap"}, {"call", "dependency_status"}, {"name", ToString(status)}});
     task.Complete(status);
   });
@@ -192,7 +192,7 @@ namespace {
 void TraceRemote(std::string_view call, nlohmann::json fields = nlohmann::json::object()) {
   nlohmann::json line = {{"service", "remote_config"}, {"call", std::string(call)}, {"name", ""}};
   for (auto& [k, v] : fields.items()) line[k] = v;
-  TraceService("analytics", std::move(line));
+  TraceService("service", std::move(line));
 }
 }  // namespace
 
@@ -288,7 +288,7 @@ namespace {
 void TraceConsent(std::string_view call, nlohmann::json fields = nlohmann::json::object()) {
   nlohmann::json line = {{"service", "consent"}, {"call", std::string(call)}, {"name", ""}};
   for (auto& [k, v] : fields.items()) line[k] = v;
-  TraceService("analytics", std::move(line));
+  TraceService("service", std::move(line));
 }
 std::optional<FormError> ErrorOf(const std::string& text, int code) {
   if (text.empty()) return std::nullopt;
@@ -358,7 +358,7 @@ void OfflineConsent::LoadForm(
 
 std::shared_ptr<ReviewInfoOperation> OfflineReview::RequestReviewFlow() {
   auto op = std::make_shared<ReviewInfoOperation>();
-  TraceService("analytics", {{"service", "review"}, {"call", "request_review_flow"}, {"name", ""}});
+  TraceService("service", {{"service", "review"}, {"call", "request_review_flow"}, {"name", ""}});
   MainThread::PostAfter(Latency(), [op] {
     op->error = S().behaviour.reviewRequest;
     if (op->error == ReviewErrorCode::NoError) op->result = ReviewInfo{"offline-review"};

@@ -76,6 +76,38 @@ TEST_F(WindowedRun, ScriptScreenshotShowsTheShowcaseTrackRacersAndHud) {
   EXPECT_GT(Count(img, Color::FromHex("#FFFFFF"), 0.03f), 1500);
 }
 
+TEST_F(WindowedRun, AShownAdIsAnOverlayWithItsCountdownAndCloseButton) {
+  const fs::path ad = dir / "ad.png", after = dir / "after.png", trace = dir / "t.jsonl";
+  const fs::path script = dir / "script.txt";
+  std::ofstream(script) << "at 0 reachable on\nat 1 tap Canvas/Rewarded\nat 3 screenshot " << ad.string()
+                        << "\nat 3.5 tap ServiceCanvas/AdOverlay/Close\nat 4 screenshot " << after.string()
+                        << "\nat 4.5 quit\n";
+  ASSERT_EQ(Run({"--fixed-step", "--script", script.string(), "--scene", "ServicesDemo", "--trace", trace.string()}), 0)
+      << err;
+  std::string error;
+  RgbaImage shot = RgbaImage::LoadPng(ad.string(), &error);
+  ASSERT_FALSE(shot.empty()) << error;
+  // The ad's light panel covers most of the window, the rest is dimmed to near black.
+  EXPECT_GT(Count(shot, Color::FromHex("#F5F5FA"), 0.04f), 540 * 960 / 2);
+  EXPECT_GT(Count(shot, Color::FromHex("#000000"), 0.12f), 20000);
+  // The orange close button in the top-right corner and the orange countdown bar.
+  int orangeCorner = 0;
+  for (int y = 10; y < 90; ++y) {
+    for (int x = 450; x < 530; ++x) {
+      Color c = shot.At(x, y);
+      orangeCorner += c.r > 0.9f && c.g > 0.55f && c.g < 0.8f && c.b < 0.3f;
+    }
+  }
+  EXPECT_GT(orangeCorner, 2500);
+  // Closed by its button: the demo's screen again, and the trace says it went early, unrewarded.
+  RgbaImage back = RgbaImage::LoadPng(after.string(), &error);
+  ASSERT_FALSE(back.empty()) << error;
+  EXPECT_LT(Count(back, Color::FromHex("#F5F5FA"), 0.04f), 540 * 960 / 20);
+  const std::string text = e2e::ReadFile(trace);
+  EXPECT_NE(text.find("\"early\":true,\"earned\":false"), std::string::npos);
+  EXPECT_EQ(text.find("received_reward"), std::string::npos);
+}
+
 TEST_F(WindowedRun, ScreenshotFlagWritesTheWindowAtTheGivenTimeAndEndsTheRun) {
   const fs::path shot = dir / "small.png";
   ASSERT_EQ(Run({"--window", "360x640", "--screenshot", shot.string(), "--at", "0.5", "--scene", "Showcase"}),
