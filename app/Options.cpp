@@ -69,6 +69,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
   auto* sceneOpt = cli.add_option("--scene", scene, "First scene to load (default: the game's boot scene)")
                        ->type_name("NAME");
   cli.add_flag("--autoplay", o.autoplay, "Let a bot play the shape buttons");
+  cli.add_flag("--look-ahead", o.lookAhead,
+               "Let a good bot play: it taps each shape as its stretch comes into view (implies --autoplay)");
   int levels = 0;
   const CLI::Validator positiveCount(
       [](std::string& text) {

@@ -20,6 +20,8 @@ struct RunOptions {
   std::optional<double> maxSeconds;  // unscaled seconds
   std::optional<std::string> scene;  // first scene
   bool autoplay = false;
+  // The bot taps ahead as a good player does (implies autoplay).
+  bool lookAhead = false;
   std::optional<int> levels;  // end the run after this many finished levels
   int windowWidth = 540;      // --window WxH
   int windowHeight = 960;

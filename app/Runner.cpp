@@ -168,11 +168,12 @@ int Runner::Prepare() {
                  "vorning: --screenshot needs a window (run under xvfb-run); none will be written.\n");
   }
   Application::SetLinkMode(m_Mode == RunMode::Windowed ? engine::LinkMode::Launch : engine::LinkMode::Record);
-  if (m_Options.autoplay) Application::SetLaunchFlag("autoplay");
+  if (m_Options.autoplay || m_Options.lookAhead) Application::SetLaunchFlag("autoplay");
+  if (m_Options.lookAhead) Application::SetLaunchFlag("lookahead");
   // A full-screen ad closes by itself at its end where nobody can tap its close button: headless
   // runs and the bot; in the window it waits for the player (the settings may say otherwise).
   if (!engine::services::OfflineAds::behaviour().closeByItself) {
-    engine::services::OfflineAds::SetCloseByItself(m_Mode == RunMode::Headless || m_Options.autoplay);
+    engine::services::OfflineAds::SetCloseByItself(m_Mode == RunMode::Headless || m_Options.autoplay || m_Options.lookAhead);
   }
   engine::services::ServiceScreen::SetWaitsForPlayer(m_Mode == RunMode::Windowed && !m_Options.autoplay);
   ConfigureRun(m_Options);

@@ -7,7 +7,13 @@
 //   goal race-speed  the same runs' simulated seconds over their wall seconds;
 //   goal startup     from starting `vorning --headless` to the end of the first frame of the game
 //                    scene (boot, splash and all), median of several starts;
-//   goal memory      peak resident memory of `vorning --headless --autoplay --levels 12`.
+//   goal memory      peak resident memory of `vorning --headless --autoplay --levels 12`;
+//   goal bot-wins    levels of the fourteen the look-ahead bot (`--look-ahead`: it taps each shape as
+//                    its stretch comes into view) wins, the mean over three seeds; beside it the
+//                    places of the plain bot (the computer racers' rules and reaction range) and
+//                    of a player who never taps:
+//   goal plain-bot-places  how many of the four places the plain bot takes across the levels;
+//   goal idle-ahead  levels where a player who never taps finishes ahead of a computer racer.
 // Beside them, in-process: each shipped level raced by the bot, with the frame cost split into
 // physics (the physics steps with their contact callbacks), game logic (every component callback,
 // routine and timed call) and the rest (the other platform systems: UI input and layout, tweens,
@@ -29,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -123,12 +130,17 @@ struct LevelRun {
   double rest = 0.0;
   bool finished = false;
   std::string result;
+  std::string place;  // "1st" ... ("" when not finished)
 };
 
-// Races level `level` with the bot from the first frame of the scene to the level-complete record.
-LevelRun RaceLevel(int level, std::uint32_t seed) {
+enum class Player { Bot, LookAheadBot, Idle };
+
+// Races level `level` from the first frame of the scene to the level-complete record (or 600 s of
+// game time): the bot, the look-ahead bot, or nobody at the buttons.
+LevelRun RaceLevel(int level, std::uint32_t seed, Player player = Player::Bot) {
   engine::Application::Reset();
-  engine::Application::SetLaunchFlag("autoplay");
+  if (player != Player::Idle) engine::Application::SetLaunchFlag("autoplay");
+  if (player == Player::LookAheadBot) engine::Application::SetLaunchFlag("lookahead");
   engine::Prefs::DeleteAll();
   engine::Prefs::SetInt("Demo_Levels", level);
   scenes::PlaySession::Reset();
@@ -150,7 +162,10 @@ LevelRun RaceLevel(int level, std::uint32_t seed) {
     run.physics = g_split.spent[0];
     run.rest = g_split.spent[1];
     run.finished = !scenes::PlaySession::results().empty();
-    if (run.finished) run.result = scenes::FormatResult(scenes::PlaySession::results().front());
+    if (run.finished) {
+      run.result = scenes::FormatResult(scenes::PlaySession::results().front());
+      run.place = scenes::PlaySession::results().front().place;
+    }
   }
   engine::Assets::Clear();
   return run;
@@ -321,12 +336,14 @@ int main(int argc, char** argv) {
   // Race speed over every shipped level.
   double game = 0.0, wall = 0.0, cpu = 0.0, physics = 0.0, rest = 0.0;
   bool allFinished = true;
+  std::vector<std::string> plainPlaces;
   for (std::size_t level = 0; level < Data().levels.size(); ++level) {
     const LevelRun run = RaceLevel(static_cast<int>(level), 11);
     std::printf("level %zu: %.1f game s in %.3f s of CPU, %.3f s of wall time (%.0fx): %s\n", level + 1,
                 run.gameSeconds, run.cpuSeconds, run.wallSeconds, run.gameSeconds / run.cpuSeconds,
                 run.finished ? run.result.c_str() : "not finished");
     allFinished = allFinished && run.finished;
+    plainPlaces.push_back(run.finished ? run.place : "-");
     game += run.gameSeconds;
     wall += run.wallSeconds;
     cpu += run.cpuSeconds;
@@ -340,6 +357,41 @@ int main(int argc, char** argv) {
       100.0 * physics / wall, 100.0 * logic / wall, 100.0 * rest / wall, game, cpu, game / cpu, wall,
       game / wall);
   if (!allFinished) std::printf("some level was not finished\n");
+
+  // Places: the look-ahead bot wins most levels, the plain bot's places spread, doing nothing loses.
+  const int levelCount = static_cast<int>(Data().levels.size());
+  auto join = [](const std::vector<std::string>& places) {
+    std::string out;
+    for (const std::string& p : places) out += (out.empty() ? "" : " ") + p;
+    return out;
+  };
+  double wins = 0.0;
+  const std::uint32_t seeds[] = {11, 12, 13};
+  for (std::uint32_t seed : seeds) {
+    std::vector<std::string> places;
+    for (int level = 0; level < levelCount; ++level) {
+      const LevelRun run = RaceLevel(level, seed, Player::LookAheadBot);
+      places.push_back(run.finished ? run.place : "-");
+      if (run.place == "1st") wins += 1.0;
+    }
+    std::printf("look-ahead bot, seed %u, levels 1-%d: %s\n", seed, levelCount, join(places).c_str());
+  }
+  wins /= static_cast<double>(std::size(seeds));
+  std::printf("plain bot, seed 11, levels 1-%d: %s\n", levelCount, join(plainPlaces).c_str());
+  std::vector<std::string> idlePlaces;
+  int idleAhead = 0;
+  for (int level = 0; level < levelCount; ++level) {
+    const LevelRun run = RaceLevel(level, 11, Player::Idle);
+    idlePlaces.push_back(run.finished ? run.place : "-");
+    if (run.finished && run.place != "4th") ++idleAhead;
+  }
+  std::printf("a player who never taps, seed 11, levels 1-%d: %s\n", levelCount, join(idlePlaces).c_str());
+  bench::ReportGoal("bot-wins", wins, "of " + std::to_string(levelCount) + " levels", ">=", 10.0);
+  const std::set<std::string> distinct(plainPlaces.begin(), plainPlaces.end());
+  int placesTaken = 0;
+  for (const char* p : {"1st", "2nd", "3rd", "4th"}) placesTaken += distinct.count(p) ? 1 : 0;
+  bench::ReportGoal("plain-bot-places", placesTaken, "of 4 places", ">=", 4.0);
+  bench::ReportGoal("idle-ahead", idleAhead, "levels", "<=", 0.0);
 
   const fs::path dir = fs::temp_directory_path() / ("vorning_bench_game_" + std::to_string(getpid()));
   fs::create_directories(dir);

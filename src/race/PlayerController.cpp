@@ -84,9 +84,7 @@ bool PlayerController::SwitchShape(int index) {
   return true;
 }
 
-// Fires the outgoing shape's reverse transition and returns how long it plays: the length of its
-// "ReverseTransition" clip (the last one of that name) over the animator speed of the shape being
-// left. 0 when there is no such clip.
+// Fires the outgoing shape's reverse transition and returns how long it plays (TransitionOf).
 float PlayerController::SwitchDelay(engine::GameObject* outgoing) const {
   engine::Animator* anim = outgoing ? outgoing->GetComponentInChildren<engine::Animator>() : nullptr;
   if (!anim) {
@@ -94,20 +92,30 @@ float PlayerController::SwitchDelay(engine::GameObject* outgoing) const {
     return 0.0f;
   }
   anim->SetTrigger(kReverseTransition);
-
   const auto value = static_cast<std::size_t>(currentShape);
-  float speed = value < animSpeeds.size() ? animSpeeds[value] : 0.0f;
-  if (!(speed > 0.0f)) {
+  if (!(value < animSpeeds.size() && animSpeeds[value] > 0.0f)) {
     engine::Log::Error("PlayerController: no positive animSpeeds entry for " +
                        std::string(ShapeName(currentShape)) + "; playing the transition at speed 1.");
-    speed = 1.0f;
   }
+  return TransitionOf(outgoing);
+}
+
+// The length of the outgoing shape's "ReverseTransition" clip (the last one of that name) over the
+// animator speed of the shape being left (1 when it has no positive one); 0 without such a clip.
+float PlayerController::TransitionOf(const engine::GameObject* outgoing) const {
+  const engine::Animator* anim = outgoing ? outgoing->GetComponentInChildren<engine::Animator>() : nullptr;
+  if (!anim) return 0.0f;
+  const auto value = static_cast<std::size_t>(currentShape);
+  float speed = value < animSpeeds.size() ? animSpeeds[value] : 0.0f;
+  if (!(speed > 0.0f)) speed = 1.0f;
   float delay = 0.0f;
   for (const auto& clip : anim->clips()) {
     if (clip.name == kReverseTransition) delay = clip.length / speed;
   }
   return delay;
 }
+
+float PlayerController::TransitionTime() const { return TransitionOf(newShapeObject.Get()); }
 
 void PlayerController::CompleteSwitch() {
   isSwitching = false;

@@ -59,6 +59,9 @@ class PlayerController : public engine::Component, public RacerShapes {
   // runs (with nothing wired, only the camera is released).
   void OnLevelSelection();
   void SetIsGamePaused(bool val);
+  // How long a switch started now would take, in real time: the active shape's reverse transition
+  // over the current shape's animator speed (what a player who taps ahead has to allow for).
+  float TransitionTime() const;
 
   void Start() override;
   void LateUpdate() override;
@@ -66,6 +69,7 @@ class PlayerController : public engine::Component, public RacerShapes {
  private:
   void CompleteSwitch();
   float SwitchDelay(engine::GameObject* outgoing) const;
+  float TransitionOf(const engine::GameObject* outgoing) const;
   void UpdateDistance();
   void KeepIncomingWithTheRacer();
 };

@@ -73,8 +73,9 @@ engine::GameObject* ButtonOffering(const VornButtons& buttons, int shape) {
 }
 
 void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject& player,
-                 VornButtons& buttons) {
+                 VornButtons& buttons, bool lookAhead) {
   auto& pilot = player.AddComponent<AutoPilot>();
+  pilot.lookAhead = lookAhead;
   pilot.IgnoreMe = data.tuning.probeIgnore;
   pilot.reactionTime = {data.tuning.reactionMin, data.tuning.reactionMax};
   engine::Ref<VornButtons> wired(&buttons);

@@ -58,8 +58,9 @@ class StuckTapper : public engine::Component {
 
 // Puts the bot into the game scene: the pilot on the player's racer `player`, tapping `buttons`,
 // and a NextTapper for the level-complete panel's "Next".
+// With `lookAhead` the pilot taps ahead as a good player does (AutoPilot::lookAhead).
 void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject& player,
-                 VornButtons& buttons);
+                 VornButtons& buttons, bool lookAhead = false);
 
 // The button of `buttons` that offers `shape` right now (visible and showing it); none otherwise.
 engine::GameObject* ButtonOffering(const VornButtons& buttons, int shape);

@@ -137,7 +137,8 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   recorder.m_PlayerPosTxt = assets.placeText;
   recorder.m_OnLevelComplete = assets.levelComplete;
 
-  if (engine::Application::HasLaunchFlag("autoplay")) AddAutoplay(world, data, *racers[0], *out.buttons);
+  if (engine::Application::HasLaunchFlag("autoplay"))
+    AddAutoplay(world, data, *racers[0], *out.buttons, engine::Application::HasLaunchFlag("lookahead"));
 
   BuildSceneManagers(world);
   return out;

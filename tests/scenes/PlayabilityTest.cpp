@@ -24,10 +24,26 @@ TEST_P(Playability, EveryRacerFinishes) {
   ASSERT_LT(GetParam(), data.levels.size());
   // VORNING_RACE_SEED tries another seed by hand; the suite always runs with seed 1.
   const char* seed = std::getenv("VORNING_RACE_SEED");
-  Race race(data, GetParam(), seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u);
+  // VORNING_RACE_LOOKAHEAD=1 lets the player's pilot tap ahead, as a good player does.
+  Race race(data, GetParam(), seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u,
+            std::getenv("VORNING_RACE_LOOKAHEAD") ? Race::Pilot::LookAhead : Race::Pilot::Rules);
   race.Run(120.0, std::getenv("VORNING_RACE_LOG") != nullptr);
   EXPECT_TRUE(race.AllFinished()) << race.Report();
   std::printf("%s\n", race.Report().c_str());
+}
+
+// A player who never taps stays a runner the whole way: every computer racer is at the finish
+// before it (a casual game where doing nothing wins is no race).
+TEST_P(Playability, DoingNothingNeverFinishesAheadOfAComputerRacer) {
+  const scenes::GameData& data = ShippedData();
+  ASSERT_LT(GetParam(), data.levels.size());
+  Race race(data, GetParam(), 1u, Race::Pilot::None);
+  race.Run(240.0);
+  for (std::size_t i = 1; i < race.racers().size(); ++i) {
+    const RacerRun& ai = race.racers()[i];
+    ASSERT_TRUE(ai.finished.has_value()) << race.Report();
+    if (race.racers()[0].finished) EXPECT_LT(*ai.finished, *race.racers()[0].finished) << race.Report();
+  }
 }
 
 // One case per level file, counted when the program starts (a new file gets its case at once).
@@ -97,6 +113,40 @@ TEST(AutoPilot, SwitchesByTheTerrainRules) {
   }
   EXPECT_EQ(taken, (std::vector<Shapes>{Shapes::Human, Shapes::Car, Shapes::Human, Shapes::Car}));
   EXPECT_TRUE(race.racers()[0].finished.has_value());
+}
+
+// Tapping ahead: the runner takes over from the car where the stairs begin (not after the car has
+// stalled at them), the car again at their top, and the race is won faster than by reacting.
+TEST(AutoPilot, LookingAheadSwitchesWhereTheStretchBegins) {
+  scenes::GameData data = ShippedData();
+  scenes::Loaded<scenes::LevelData> level = scenes::ParseLevel(R"({
+    "name": "Stairs", "shapes": ["Human", "Car"], "music": "music1",
+    "track": [{"terrain": "Untagged", "length": 60}, {"terrain": "StairSlope", "length": 5, "rise": 4},
+              {"terrain": "Untagged", "length": 60}]})",
+                                                               "stairs.json");
+  ASSERT_TRUE(level) << level.error;
+  data.levels = {std::move(*level.value)};
+  double finished[2] = {0.0, 0.0};
+  for (Race::Pilot pilot : {Race::Pilot::Rules, Race::Pilot::LookAhead}) {
+    Race race(data, 0, 1u, pilot);
+    std::vector<std::pair<Shapes, float>> taken;  // shape and z where it took over
+    for (int frame = 0; frame < 60 * 30 && !race.racers()[0].finished; ++frame) {
+      race.world().Frame();
+      engine::GameObject* active = race.player().newShapeObject.Get();
+      if (!race.player().isSwitching && active && (taken.empty() || taken.back().first != race.player().currentShape))
+        taken.emplace_back(race.player().currentShape, active->transform().position().z);
+    }
+    ASSERT_TRUE(race.racers()[0].finished.has_value());
+    finished[pilot == Race::Pilot::LookAhead] = *race.racers()[0].finished;
+    if (pilot != Race::Pilot::LookAhead) continue;
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(taken[1].first, Shapes::Car);
+    EXPECT_EQ(taken[2].first, Shapes::Human);
+    EXPECT_NEAR(taken[2].second, 60.0f, 2.5f) << "the runner takes over at the foot of the stairs";
+    EXPECT_EQ(taken[3].first, Shapes::Car);
+    EXPECT_NEAR(taken[3].second, 65.0f, 2.0f) << "the car again at their top";
+  }
+  EXPECT_LT(finished[1], finished[0] - 0.5) << "looking ahead wins time over reacting";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ const GameData& ShippedData() {
   return data;
 }
 
-Race::Race(const GameData& data, std::size_t level, std::uint32_t seed)
+Race::Race(const GameData& data, std::size_t level, std::uint32_t seed, Pilot pilot)
     : m_Data(data), m_Index(level), m_World(std::make_unique<World>(std::make_unique<ManualClock>())) {
   Random::Seed(seed);
   // The tank names the ground under it in the log on every frame.
@@ -98,9 +98,12 @@ Race::Race(const GameData& data, std::size_t level, std::uint32_t seed)
     m_Racers[i] = {RacerName(kinds[i]), &racer, std::nullopt};
     if (i == 0) {
       m_Player = racer.GetComponent<PlayerController>();
-      auto& pilot = racer.AddComponent<AutoPilot>();
-      pilot.IgnoreMe = data.tuning.probeIgnore;
-      pilot.reactionTime = {data.tuning.reactionMin, data.tuning.reactionMax};
+      if (pilot != Pilot::None) {
+        auto& autoPilot = racer.AddComponent<AutoPilot>();
+        autoPilot.IgnoreMe = data.tuning.probeIgnore;
+        autoPilot.reactionTime = {data.tuning.reactionMin, data.tuning.reactionMax};
+        autoPilot.lookAhead = pilot == Pilot::LookAhead;
+      }
     }
   }
   // What the shape buttons do when their reveal ends: every racer gets the offered shapes and the
@@ -125,6 +128,15 @@ bool Race::AllFinished() const {
     if (!r.finished) return false;
   }
   return true;
+}
+
+int Race::PlayerPlace() const {
+  if (!m_Racers[0].finished) return 0;
+  int place = 1;
+  for (std::size_t i = 1; i < m_Racers.size(); ++i) {
+    if (m_Racers[i].finished && *m_Racers[i].finished < *m_Racers[0].finished) ++place;
+  }
+  return place;
 }
 
 std::string Race::Line() const {

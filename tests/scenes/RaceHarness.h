@@ -28,13 +28,19 @@ struct RacerRun {
 class Race {
  public:
   // `data` must outlive the race.
-  Race(const scenes::GameData& data, std::size_t level, std::uint32_t seed = 1);
+  // Who plays the player's racer: the AutoPilot by the computer racers' rules, the AutoPilot tapping
+  // ahead as a good player does (AutoPilot::lookAhead), or nobody (it stays a runner).
+  enum class Pilot { Rules, LookAhead, None };
+  Race(const scenes::GameData& data, std::size_t level, std::uint32_t seed = 1, Pilot pilot = Pilot::Rules);
   ~Race();
 
   // Runs frames until every racer finished or `seconds` of game time passed; `log` prints a line
   // per second of game time (positions and shapes) to standard output.
   void Run(double seconds, bool log = false);
   bool AllFinished() const;
+  // The player's place among the racers that finished before it (1 to 4); 0 while it has not
+  // finished.
+  int PlayerPlace() const;
   std::string Report() const;
 
   engine::World& world() { return *m_World; }
