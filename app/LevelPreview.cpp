@@ -29,6 +29,8 @@ const Color kFaint = Hex("#8a8478");
 const Color kGrass = Hex("#b9d39a");
 const Color kGood = Hex("#2e7d32");
 const Color kBad = Hex("#c62828");
+// How far below a bridge its water is drawn.
+constexpr float kBridgeWater = 4.0f;
 
 Color TerrainColor(Terrain t) {
   switch (t) {
@@ -303,6 +305,7 @@ class Preview {
       hi = std::max({hi, s.y0, s.y1, s.levelBefore});
       if (s.terrain == Terrain::Gap) lo = std::min(lo, s.levelBefore - s.depth);
       if (s.terrain == Terrain::Water) lo = std::min(lo, s.levelBefore - s.depth);
+      if (s.terrain == Terrain::Bridge) lo = std::min(lo, s.levelBefore - kBridgeWater);
     }
     const float ground = bottom - 40.0f;
     const float room = ground - top - 30.0f;
@@ -349,7 +352,7 @@ class Preview {
           r.Polygon({{X(s.z0), base}, {X(s.z0), Y(s.y0)}, {X(s.z1), Y(s.y1)}, {X(s.z1), base}}, c);
           if (s.terrain == Terrain::Bridge) {
             r.Rect(X(s.z0), Y(s.y0) + 4.0f, X(s.z1), base, Hex("#e3ecf3"));
-            r.Rect(X(s.z0), Y(s.levelBefore - 6.0f), X(s.z1), base, TerrainColor(Terrain::Water));
+            r.Rect(X(s.z0), Y(s.levelBefore - kBridgeWater), X(s.z1), base, TerrainColor(Terrain::Water));
             r.Rect(X(s.z0), Y(s.y0) - 6.0f, X(s.z1), Y(s.y0) - 4.5f, c);  // its rail
           }
           break;
