@@ -19,6 +19,15 @@
 //
 // The list may hold empty entries with m_BuildLevel set: the level played is then built when the
 // manager wakes (the game scene builds only that one, not every level of the game).
+//
+// One level model. A level file (assets/levels/*.json) is read into scenes::LevelData, the file's
+// view of a level; the game scene builds from it the level object this manager holds, whose Level
+// component (race/Level.h) is the race's view: the offered shapes and the level's index. The
+// asset-based progress of levels/GameProgressSO.h (LevelSO assets naming a registered template
+// and their ShapeSO assets, its own stored index "GameProgressSO_LEVEL") is a second record kept
+// for the shape previews of the level-selection screens; no scene uses it yet, and when one does,
+// its LevelSO entries are to be made from the same LevelData (one LevelSO per level file, its
+// template building that level), never written by hand beside it.
 
 #include <functional>
 #include <string_view>

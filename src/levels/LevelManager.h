@@ -1,6 +1,8 @@
 #pragma once
 // A plain level switcher behind a panel of level buttons: a button's response list calls
 // onLevelSelected with its level's index, which shows that level object alone and hides the panel.
+// Not in any scene yet: the game scene plays its levels through Demo_LevelManager (whose header
+// says how the level records relate); this waits for the level-selection screen.
 
 #include <vector>
 
