@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace engine {
@@ -207,30 +205,6 @@ std::shared_ptr<const Mesh> MakeQuad() {
 
 // --- data -----------------------------------------------------------------------------------
 
-[[noreturn]] void Fail(std::string_view source, std::string_view field, const std::string& what) {
-  throw std::runtime_error(std::string(source) + ": field '" + std::string(field) + "': " + what);
-}
-
-std::vector<float> Numbers(const nlohmann::json& data, std::string_view source, const char* field, int per,
-                           bool required) {
-  std::vector<float> out;
-  auto it = data.find(field);
-  if (it == data.end()) {
-    if (required) Fail(source, field, "missing (expected an array of numbers)");
-    return out;
-  }
-  if (!it->is_array()) Fail(source, field, "expected an array of numbers");
-  for (std::size_t k = 0; k < it->size(); ++k) {
-    const auto& e = (*it)[k];
-    if (!e.is_number()) Fail(source, field, "entry " + std::to_string(k) + " is not a number");
-    out.push_back(e.get<float>());
-  }
-  if (out.size() % static_cast<std::size_t>(per) != 0) {
-    Fail(source, field,
-         "expected a multiple of " + std::to_string(per) + " numbers, got " + std::to_string(out.size()));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -334,99 +308,5 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
   return Box();
 }
 
-std::shared_ptr<const Mesh> Mesh::FromJson(const nlohmann::json& data, std::string_view source) {
-  if (!data.is_object()) throw std::runtime_error(std::string(source) + ": expected a JSON object");
-  std::string name = std::string(source);
-  if (auto it = data.find("name"); it != data.end()) {
-    if (!it->is_string()) Fail(source, "name", "expected a string");
-    name = it->get<std::string>();
-  }
-  std::vector<float> pos = Numbers(data, source, "positions", 3, true);
-  std::vector<float> nrm = Numbers(data, source, "normals", 3, false);
-  std::vector<float> uvs = Numbers(data, source, "uvs", 2, false);
-  const std::size_t count = pos.size() / 3;
-  if (count == 0) Fail(source, "positions", "expected at least one vertex");
-  if (!nrm.empty() && nrm.size() / 3 != count) {
-    Fail(source, "normals",
-         "expected " + std::to_string(count) + " normals, got " + std::to_string(nrm.size() / 3));
-  }
-  if (!uvs.empty() && uvs.size() / 2 != count) {
-    Fail(source, "uvs", "expected " + std::to_string(count) + " uvs, got " + std::to_string(uvs.size() / 2));
-  }
-  std::vector<Color> colors;
-  if (auto it = data.find("colors"); it != data.end()) {
-    if (!it->is_array() || it->size() != count) {
-      Fail(source, "colors", "expected an array of " + std::to_string(count) + " colours \"#RRGGBB\"");
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-      const auto& e = (*it)[k];
-      std::optional<Color> c = e.is_string() ? Color::TryFromHex(e.get<std::string>()) : std::nullopt;
-      if (!c) Fail(source, "colors", "entry " + std::to_string(k) + " is not a colour \"#RRGGBB\"");
-      colors.push_back(*c);
-    }
-  }
-  auto it = data.find("indices");
-  if (it == data.end() || !it->is_array()) Fail(source, "indices", "missing (expected an array of integers)");
-  std::vector<std::uint32_t> idx;
-  for (std::size_t k = 0; k < it->size(); ++k) {
-    const auto& e = (*it)[k];
-    if (!e.is_number_integer() || e.get<long long>() < 0) {
-      Fail(source, "indices", "entry " + std::to_string(k) + " is not a non-negative integer");
-    }
-    long long value = e.get<long long>();
-    if (value >= static_cast<long long>(count)) {
-      Fail(source, "indices",
-           "entry " + std::to_string(k) + " is " + std::to_string(value) +
-               ", expected below the vertex count " + std::to_string(count));
-    }
-    idx.push_back(static_cast<std::uint32_t>(value));
-  }
-  if (idx.empty() || idx.size() % 3 != 0) {
-    Fail(source, "indices", "expected a non-empty multiple of 3 entries, got " + std::to_string(idx.size()));
-  }
-
-  std::vector<Vertex> verts(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    verts[k].position = {pos[3 * k], pos[3 * k + 1], pos[3 * k + 2]};
-    if (!nrm.empty()) verts[k].normal = glm::normalize(Vector3{nrm[3 * k], nrm[3 * k + 1], nrm[3 * k + 2]});
-    if (!uvs.empty()) verts[k].uv = {uvs[2 * k], uvs[2 * k + 1]};
-    if (!colors.empty()) verts[k].color = colors[k];
-  }
-  if (nrm.empty()) {
-    // Faceted: each triangle gets its own corners carrying the face normal.
-    std::vector<Vertex> flat;
-    std::vector<std::uint32_t> flatIdx;
-    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-      Vertex a = verts[idx[t]], b = verts[idx[t + 1]], c = verts[idx[t + 2]];
-      Vector3 face = glm::cross(b.position - a.position, c.position - a.position);
-      float len = glm::length(face);
-      Vector3 n = len > 1e-12f ? face / len : Vector3{0, 1, 0};
-      for (Vertex* v : {&a, &b, &c}) {
-        v->normal = n;
-        flatIdx.push_back(static_cast<std::uint32_t>(flat.size()));
-        flat.push_back(*v);
-      }
-    }
-    verts = std::move(flat);
-    idx = std::move(flatIdx);
-  }
-  try {
-    return Create(std::move(name), std::move(verts), std::move(idx));
-  } catch (const std::invalid_argument& e) {
-    throw std::runtime_error(std::string(source) + ": " + e.what());
-  }
-}
-
-std::shared_ptr<const Mesh> Mesh::FromJsonFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot open the file");
-  nlohmann::json data;
-  try {
-    data = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(path + ": not valid JSON (" + e.what() + ")");
-  }
-  return FromJson(data, path);
-}
 
 }  // namespace engine

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,14 +64,6 @@ class Mesh {
   static std::shared_ptr<const Mesh> Quad();
   static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
 
-  // A mesh from data:
-  //   {"name": "rock", "positions": [x, y, z, ...], "indices": [a, b, c, ...],
-  //    "normals": [x, y, z, ...], "uvs": [u, v, ...], "colors": ["#RRGGBB", ...]}
-  // "normals", "uvs" and "colors" are optional, one entry per vertex. Without normals the mesh is
-  // faceted: every triangle gets its own corners with the face's normal. Throws std::runtime_error
-  // naming `source`, the field and what was expected.
-  static std::shared_ptr<const Mesh> FromJson(const nlohmann::json& data, std::string_view source = "mesh");
-  static std::shared_ptr<const Mesh> FromJsonFile(const std::string& path);
 
   const std::string& name() const { return m_Name; }
   const std::vector<Vertex>& vertices() const { return m_Vertices; }

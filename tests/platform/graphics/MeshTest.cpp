@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <tuple>
 
 #include "graphics/Mesh.h"
@@ -28,6 +27,8 @@ const PrimitiveCase kPrimitives[] = {
     {PrimitiveType::Plane, "Plane", {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, false},
     {PrimitiveType::Quad, "Quad", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, false},
 };
+
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 
 class PrimitiveTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
@@ -113,92 +114,6 @@ TEST(Primitives, ClosedOnesHaveNoHoles) {
 
 INSTANTIATE_TEST_SUITE_P(Mesh, PrimitiveTest, ::testing::ValuesIn(kPrimitives),
                          [](const auto& row) { return std::string(row.param.name); });
-
-TEST(MeshData, TetrahedronWithoutNormalsIsFacetedAndKeepsColours) {
-  auto data = nlohmann::json::parse(R"({
-    "name": "tetra",
-    "positions": [0,0,0, 1,0,0, 0,0,1, 0,1,0],
-    "colors": ["#FF0000", "#00FF00", "#0000FF", "#FFFFFF"],
-    "indices": [0,1,2, 0,3,1, 0,2,3, 1,3,2]
-  })");
-  auto mesh = Mesh::FromJson(data, "tetra.json");
-  EXPECT_EQ(mesh->name(), "tetra");
-  EXPECT_EQ(mesh->triangleCount(), 4);
-  ASSERT_EQ(mesh->vertices().size(), 12u) << "each face gets its own corners";
-  // The bottom face (0, 1, 2) faces down: cross(b - a, c - a) points out.
-  EXPECT_NEAR(mesh->vertices()[0].normal.y, -1.0f, 1e-5f);
-  EXPECT_EQ(mesh->vertices()[0].color, Color::FromHex("#FF0000"));
-  EXPECT_EQ(mesh->vertices()[1].color, Color::FromHex("#00FF00"));
-  EXPECT_NEAR(mesh->bounds().max.y, 1.0f, 1e-6f);
-}
-
-TEST(MeshData, GivenNormalsAndUvsAreKept) {
-  auto data = nlohmann::json::parse(R"({
-    "positions": [0,0,0, 1,0,0, 0,0,1],
-    "normals": [0,2,0, 0,2,0, 0,2,0],
-    "uvs": [0,0, 1,0, 0,1],
-    "indices": [0,2,1]
-  })");
-  auto mesh = Mesh::FromJson(data, "tri.json");
-  ASSERT_EQ(mesh->vertices().size(), 3u);
-  EXPECT_EQ(mesh->name(), "tri.json");
-  EXPECT_NEAR(mesh->vertices()[1].normal.y, 1.0f, 1e-6f) << "normals are normalised";
-  EXPECT_EQ(mesh->vertices()[2].uv, Vector2(0, 1));
-}
-
-struct BadMesh {
-  const char* why;
-  const char* json;
-  const char* mentions;  // the error names the field
-};
-
-void PrintTo(const BadMesh& c, std::ostream* os) { *os << c.why; }
-void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
-
-class BadMeshTest : public ::testing::TestWithParam<BadMesh> {};
-
-TEST_P(BadMeshTest, ClearErrorNamingSourceAndField) {
-  const BadMesh& c = GetParam();
-  try {
-    Mesh::FromJson(nlohmann::json::parse(c.json), "rock.json");
-    FAIL() << c.why << ": accepted";
-  } catch (const std::runtime_error& e) {
-    std::string msg = e.what();
-    EXPECT_NE(msg.find("rock.json"), std::string::npos) << msg;
-    EXPECT_NE(msg.find(c.mentions), std::string::npos) << c.why << ": " << msg;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Mesh, BadMeshTest,
-    ::testing::Values(
-        BadMesh{"no positions", R"({"indices":[0,1,2]})", "positions"},
-        BadMesh{"positions not in threes", R"({"positions":[0,0,0,1],"indices":[0,0,0]})", "positions"},
-        BadMesh{"a position that is text", R"({"positions":[0,"a",0],"indices":[0,0,0]})", "positions"},
-        BadMesh{"index beyond the vertices", R"({"positions":[0,0,0,1,0,0,0,1,0],"indices":[0,1,3]})",
-                "indices"},
-        BadMesh{"negative index", R"({"positions":[0,0,0,1,0,0,0,1,0],"indices":[0,1,-1]})", "indices"},
-        BadMesh{"indices not in threes", R"({"positions":[0,0,0,1,0,0,0,1,0],"indices":[0,1]})", "indices"},
-        BadMesh{"normals of the wrong count",
-                R"({"positions":[0,0,0,1,0,0,0,1,0],"normals":[0,1,0],"indices":[0,1,2]})", "normals"},
-        BadMesh{"uvs of the wrong count",
-                R"({"positions":[0,0,0,1,0,0,0,1,0],"uvs":[0,1],"indices":[0,1,2]})", "uvs"},
-        BadMesh{"a colour that is not one",
-                R"({"positions":[0,0,0,1,0,0,0,1,0],"colors":["#FF0000","red","#000000"],"indices":[0,1,2]})",
-                "colors"}));
-
-TEST(MeshData, MissingFileAndBrokenJsonNameTheFile) {
-  EXPECT_THROW(
-      {
-        try {
-          Mesh::FromJsonFile("/nonexistent/rock.json");
-        } catch (const std::runtime_error& e) {
-          EXPECT_NE(std::string(e.what()).find("/nonexistent/rock.json"), std::string::npos);
-          throw;
-        }
-      },
-      std::runtime_error);
-}
 
 TEST(MeshData, ConstructorRejectsBadIndices) {
   std::vector<Mesh::Vertex> v(3);
