@@ -200,7 +200,8 @@ Task<> OfflineRemoteConfig::SetDefaultsAsync(const std::map<std::string, nlohman
   Task<> task;
   nlohmann::json shown(defaults);
   TraceRemote("set_defaults", {{"defaults", shown}});
-  MainThread::PostAfter(Latency(), [this, defaults, task]() mutable {
+  MainThread::PostAfter(Latency(), [this, alive = std::weak_ptr<int>(m_Alive), defaults, task]() mutable {
+    if (alive.expired()) return;  // the service is gone
     for (auto& [k, v] : defaults) m_Defaults[k] = v;
     task.Complete();
   });
@@ -215,14 +216,16 @@ Task<> OfflineRemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration) {
   if (m_HasFetched && cacheExpiration.count() > 0 && m_LastFetchRt >= 0 &&
       now - m_LastFetchRt < static_cast<double>(cacheExpiration.count())) {
     // Young enough: the cached values stand, no trip to the server.
-    MainThread::Post([this, task]() mutable {
+    MainThread::Post([this, alive = std::weak_ptr<int>(m_Alive), task]() mutable {
+      if (alive.expired()) return;  // the service is gone
       m_Info.lastFetchStatus = LastFetchStatus::Success;
       TraceRemote("fetched", {{"status", "success"}, {"cached", true}});
       task.Complete();
     });
     return task;
   }
-  MainThread::PostAfter(Latency(), [this, task]() mutable {
+  MainThread::PostAfter(Latency(), [this, alive = std::weak_ptr<int>(m_Alive), task]() mutable {
+    if (alive.expired()) return;  // the service is gone
     std::string outcome = S().behaviour.fetch;
     if (outcome == "auto") outcome = Reachable() ? "success" : "failure";
     m_Info.lastFetchFailureReason = FetchFailureReason::Invalid;
@@ -263,7 +266,8 @@ Task<> OfflineRemoteConfig::FetchAsync(std::chrono::seconds cacheExpiration) {
 Task<bool> OfflineRemoteConfig::ActivateAsync() {
   Task<bool> task;
   TraceRemote("activate");
-  MainThread::PostAfter(Latency(), [this, task]() mutable {
+  MainThread::PostAfter(Latency(), [this, alive = std::weak_ptr<int>(m_Alive), task]() mutable {
+    if (alive.expired()) return;  // the service is gone
     const bool changed = m_HasFetched && m_Active != m_Fetched;
     if (m_HasFetched) m_Active = m_Fetched;
     TraceRemote("activated", {{"changed", changed}});
@@ -309,7 +313,8 @@ class OfflineConsentForm final : public ConsentForm {
     }
     OfflineConsent* owner = &m_Owner;
     ServiceScreen::OpenConsentForm(
-        [owner, done] {
+        [owner, alive = owner->alive(), done] {
+          if (alive.expired()) return;  // the consent service is gone
           owner->Obtain();
           TraceConsent("form_closed", {{"status", ToString(owner->consentStatus())}});
           if (done) done(std::nullopt);
@@ -328,7 +333,8 @@ void OfflineConsent::Update(const ConsentRequestParameters& request,
   TraceConsent("request_update", {{"under_age", request.tagForUnderAgeOfConsent},
                                   {"debug_geography", static_cast<int>(request.debug.geography)},
                                   {"test_devices", ids}});
-  MainThread::PostAfter(Latency(), [this, done] {
+  MainThread::PostAfter(Latency(), [this, alive = std::weak_ptr<int>(m_Alive), done] {
+    if (alive.expired()) return;  // the service is gone
     auto error = ErrorOf(S().behaviour.consentUpdateError, 1);
     if (!error && m_Status != ConsentStatus::Obtained) m_Status = S().behaviour.consentStatus;
     m_Updated = true;
@@ -346,7 +352,8 @@ bool OfflineConsent::IsConsentFormAvailable() const {
 void OfflineConsent::LoadForm(
     std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> done) {
   TraceConsent("load_form");
-  MainThread::PostAfter(Latency(), [this, done] {
+  MainThread::PostAfter(Latency(), [this, alive = std::weak_ptr<int>(m_Alive), done] {
+    if (alive.expired()) return;  // the service is gone
     std::optional<FormError> error = ErrorOf(S().behaviour.consentLoadError, 2);
     if (!error && !S().behaviour.consentFormAvailable) error = FormError{2, "No consent form is available."};
     TraceConsent("form_loaded", {{"error", error ? error->message : ""}});

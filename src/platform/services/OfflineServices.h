@@ -110,6 +110,7 @@ class OfflineRemoteConfig final : public RemoteConfig {
   bool m_HasFetched = false;
   ConfigInfo m_Info;
   double m_LastFetchRt = -1.0;
+  std::shared_ptr<int> m_Alive = std::make_shared<int>(0);  // completions check it is still there
 };
 
 class OfflineConsent final : public ConsentInformation {
@@ -125,6 +126,10 @@ class OfflineConsent final : public ConsentInformation {
  private:
   ConsentStatus m_Status = ConsentStatus::Unknown;
   bool m_Updated = false;
+  std::shared_ptr<int> m_Alive = std::make_shared<int>(0);  // completions check it is still there
+
+ public:
+  std::weak_ptr<int> alive() const { return m_Alive; }
 };
 
 class OfflineReview final : public ReviewService {

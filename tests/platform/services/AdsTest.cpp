@@ -436,4 +436,50 @@ TEST_F(AdsTest, ActionsQueuedByAnActionRunOnALaterFrame) {
   EXPECT_EQ(frames[1], frames[0] + 1);
 }
 
+TEST_F(AdsTest, AnAppOpenAdPresentsRecordsItsImpressionAndIsDismissedOnce) {
+  OfflineAds::behaviour().lengthSeconds[static_cast<int>(AdFormat::AppOpen)] = 2.0;
+  std::shared_ptr<AppOpenAd> ad;
+  Services::direct().LoadAppOpen("d-open", ScreenOrientation::Portrait, {},
+                                 [&](std::shared_ptr<AppOpenAd> a, std::optional<AdError>) { ad = a; });
+  Run(0.6);
+  ASSERT_TRUE(ad);
+  std::vector<std::string> heard;
+  ad->didPresent.Subscribe([&] { heard.push_back("present"); });
+  ad->didRecordImpression.Subscribe([&] { heard.push_back("impression"); });
+  ad->paid.Subscribe([&](const AdValue& v) { heard.push_back("paid " + v.currencyCode); });
+  ad->didDismiss.Subscribe([&] { heard.push_back("dismiss"); });
+  ad->fullScreenContentClosed.Subscribe([&] { heard.push_back("closed"); });
+  ad->failedToPresent.Subscribe([&](const AdError& e) { heard.push_back("failed " + std::to_string(e.code)); });
+  ad->Show();
+  EXPECT_TRUE(heard.empty());
+  Run(3.0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"present", "impression", "paid USD", "dismiss", "closed"}));
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+  // An app-open ad shows once; a destroyed one does nothing at all.
+  heard.clear();
+  ad->Show();
+  world.Frame();
+  EXPECT_EQ(heard, std::vector<std::string>{"failed " + std::to_string(kDirectNotReady)});
+  ad->Destroy();
+  EXPECT_TRUE(ad->IsDestroyed());
+  heard.clear();
+  ad->Show();
+  Run(1.0);
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(AdsTest, CompletionsOfAServiceThatIsGoneAreDropped) {
+  auto inter = Services::direct().CreateInterstitial("d-inter");
+  int loaded = 0;
+  inter->loaded.Subscribe([&] { ++loaded; });
+  inter->LoadAd({});
+  inter.reset();  // the handle dropped before its load came back
+  Run(1.0);
+  EXPECT_EQ(loaded, 0);
+  Services::remoteConfig().FetchAsync(std::chrono::seconds(0));
+  Services::Reset();  // nothing queued outlives the services
+  Run(1.0);
+  EXPECT_EQ(MainThread::pending(), 0u);
+}
+
 }  // namespace
