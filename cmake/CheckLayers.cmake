@@ -9,7 +9,8 @@
 # - nothing in src/platform includes the game or app/; nothing in the game includes app/;
 # - SDL, Bullet and GL headers are included inside src/platform only (and by the platform's tests,
 #   and by the benchmarks that compare against bare Bullet or GL);
-# - a platform header that includes one of them is private to its folder (and that folder's tests).
+# - a platform header that includes one of them is private to its folder (and that folder's tests);
+#   no other header declares their types.
 #
 # The game folders each library may use besides its own (and src/platform); a game folder missing
 # here is reported, so a new one takes its place in the picture when it is added.
@@ -107,6 +108,16 @@ foreach(file IN LISTS sources)
     set(kind other_test)
   endif()
 
+  # A header of src/ that is not private to its platform folder.
+  set(public_header FALSE)
+  if(file MATCHES "^src/.*\\.h$")
+    string(REGEX REPLACE "^src/platform/" "" platform_relative "${file}")
+    list(FIND private_headers "${platform_relative}" private_index)
+    if(private_index EQUAL -1)
+      set(public_header TRUE)
+    endif()
+  endif()
+
   # One list element per line: characters that CMake's lists treat specially go first.
   file(READ "${ROOT}/${file}" text)
   string(REPLACE ";" "" text "${text}")
@@ -117,6 +128,10 @@ foreach(file IN LISTS sources)
   set(number 0)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")
+    if(public_header AND line MATCHES "^[ \t]*(class|struct|union)[ \t]+(SDL_[A-Za-z_]+|bt[A-Z][A-Za-z]+)[ \t]*$")
+      problem("${file}:${number}: ${CMAKE_MATCH_2}: a public header that declares an SDL or Bullet type")
+      continue()
+    endif()
     if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
       continue()
     endif()
