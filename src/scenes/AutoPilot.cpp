@@ -10,11 +10,14 @@
 #include "race/AiDecision.h"
 #include "race/PlayerController.h"
 #include "race/ShapeProbes.h"
+#include "race/TerrainTags.h"
 
 namespace scenes {
 
 namespace {
 
+// The road vehicles the rules never take on plain ground, fastest first.
+constexpr Shapes kRoadVehicles[] = {Shapes::HeavyBike, Shapes::SnowBus, Shapes::QuadBike, Shapes::Scooter};
 // The rule that leaves a stalled vehicle for the runner.
 constexpr int kStalledRule = 14;
 // The rule that takes the car from a balloon high above the ground.
@@ -116,6 +119,15 @@ int AutoPilot::Want(const PlayerController& p, const engine::GameObject& shape) 
   // takes the car once it would land beyond the wall, not at its foot.
   if (lookAhead && decision.rule == kBalloonToCarRule && LandsBeforeAWall(shape)) return -1;
   if (decision.kind == AiDecision::Kind::Switch) return static_cast<int>(decision.shape);
+  if (lookAhead && decision.kind == AiDecision::Kind::Keep && !senses.ahead.hit &&
+      senses.below.Is(TerrainTag::Untagged) &&
+      (p.currentShape == Shapes::Human || p.currentShape == Shapes::Tank)) {
+    for (Shapes road : kRoadVehicles) {
+      for (int o : offered) {
+        if (o == static_cast<int>(road)) return o;
+      }
+    }
+  }
   if (decision.kind != AiDecision::Kind::RandomOffered) return -1;
   if (lookAhead) {
     // A gate where the water ends: a good player takes the shape for the ground beyond it (the

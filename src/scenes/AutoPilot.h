@@ -12,7 +12,8 @@
 // transition), so the new shape takes over where the stretch begins. It reads the same rules,
 // with the probes moved to where the switch would complete: the ground where the racer will
 // stand (a little behind, so it never leaves a stretch early) and whatever stands ahead up to
-// there (a little beyond, so it never meets a wall or stairs late).
+// there (a little beyond, so it never meets a wall or stairs late). Where the rules leave a runner
+// or a tank on plain ground it takes the fastest road vehicle offered, as a player would.
 
 #include <functional>
 
@@ -36,7 +37,7 @@ class AutoPilot : public engine::Component {
   bool lookAhead = false;
   // Look-ahead margins, in world units: the ground is read this much short of the point where a
   // switch would complete, things ahead this much beyond it.
-  float groundMargin = 0.75f;
+  float groundMargin = 1.5f;
   float aheadMargin = 1.5f;
   // The look ahead reaches at least this far (what a fast shape covers during a switch).
   float minAheadReach = 7.0f;

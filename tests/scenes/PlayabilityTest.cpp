@@ -42,7 +42,9 @@ TEST_P(Playability, DoingNothingNeverFinishesAheadOfAComputerRacer) {
   for (std::size_t i = 1; i < race.racers().size(); ++i) {
     const RacerRun& ai = race.racers()[i];
     ASSERT_TRUE(ai.finished.has_value()) << race.Report();
-    if (race.racers()[0].finished) EXPECT_LT(*ai.finished, *race.racers()[0].finished) << race.Report();
+    if (race.racers()[0].finished) {
+      EXPECT_LT(*ai.finished, *race.racers()[0].finished) << race.Report();
+    }
   }
 }
 
