@@ -88,7 +88,11 @@ engine::Routine VornButtons::animationShapes() {
 
   IsAnimationPlaying = false;
   if (engine::AudioSource* source = AS.Get()) source->Stop();
-  if (PlayerController* p = _playerController.Get()) p->isGamePaused = false;
+  if (PlayerController* p = _playerController.Get()) {
+    // The shape the player stands in shows as chosen from the start.
+    ShowChosen(static_cast<int>(p->currentShape));
+    p->isGamePaused = false;
+  }
 }
 
 void VornButtons::OnClickShape1() { OnClickShape(0, Shape1Index); }
@@ -99,9 +103,14 @@ void VornButtons::OnClickShape(int button, int shape) {
   if (IsAnimationPlaying) return;
   PlayerController* p = _playerController.Get();
   if (!p || !p->SwitchShape(shape)) return;
+  ShowChosen(shape);
+}
+
+void VornButtons::ShowChosen(int shape) {
+  const int slots[] = {Shape1Index, Shape2Index, Shape3Index};
   for (int i = 0; i < static_cast<int>(BgImages.size()) && i < 3; ++i) {
     if (engine::Image* bg = BgImages[static_cast<std::size_t>(i)].Get()) {
-      bg->sprite = i == button ? SelectedShape : NotSelectedShape;
+      bg->sprite = slots[i] == shape ? SelectedShape : NotSelectedShape;
     }
   }
 }

@@ -66,6 +66,10 @@ class VornButtons : public engine::Component {
   // The reveal routine.
   engine::Routine animationShapes();
 
+  // Shows the button of `shape` as chosen and the others not (none chosen for a shape no button
+  // shows). The end of the reveal shows the player's shape so.
+  void ShowChosen(int shape);
+
  private:
   void OnClickShape(int button, int shape);
   void HideButton(int button);

@@ -23,6 +23,7 @@
 #include "scenes/GameSounds.h"
 #include "scenes/RaceRecorder.h"
 #include "scenes/RacerBuilder.h"
+#include "scenes/ShapeHint.h"
 #include "scenes/TrackBuilder.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
@@ -99,6 +100,11 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
 
   const HudObjects hud = BuildGameHud(world, data.look, assets, *out.player, out.ais);
   out.buttons = hud.buttons;
+  // A player stuck on a stretch its shape cannot cross sees the button that crosses it pulse.
+  auto& hint = hud.buttons->gameObject().AddComponent<ShapeHint>();
+  hint.player = out.player;
+  hint.buttons = out.buttons;
+  hint.IgnoreMe = data.tuning.probeIgnore;
   out.completePanel = hud.completePanel;
   for (std::size_t i = 0; i < kRacerCount; ++i) BuildNameTag(world, data.look, assets, i);
   auto& faker = world.CreateObject("Faker").AddComponent<Faker>();

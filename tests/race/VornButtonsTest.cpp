@@ -131,6 +131,22 @@ TEST_F(ButtonsTest, TapsDuringTheRevealAreIgnored) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Bg(i), notSelected);
 }
 
+// The player starts as a runner: where a button offers the runner, it shows chosen once the reveal
+// ends; where none does, none is chosen.
+TEST_F(ButtonsTest, AtTheStartTheButtonOfThePlayersShapeShowsChosen) {
+  Build(Shapes::Car, Shapes::Human, Shapes::Boat);
+  RevealEnd();
+  EXPECT_EQ(Bg(0), notSelected);
+  EXPECT_EQ(Bg(1), selected);
+  EXPECT_EQ(Bg(2), notSelected);
+}
+
+TEST_F(ButtonsTest, AtTheStartNoButtonIsChosenWhenNoneOffersThePlayersShape) {
+  Build(Shapes::Car, Shapes::Boat, Shapes::AirPlane);
+  RevealEnd();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Bg(i), notSelected) << i;
+}
+
 TEST_F(ButtonsTest, AcceptedTapHighlightsItsButtonAndRefusedOnesLeaveTheHighlight) {
   Build(Shapes::Car, Shapes::Boat, Shapes::AirPlane);
   RevealEnd();

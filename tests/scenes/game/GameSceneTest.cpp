@@ -21,6 +21,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/GameSounds.h"
 #include "scenes/PlaySession.h"
+#include "scenes/ShapeHint.h"
 #include "scenes/ShapeIcons.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
@@ -184,6 +185,41 @@ TEST_F(GameSceneTest, TheRevealOffersTheLevelsShapesOnTheButtonsAndStartsTheRace
   EXPECT_EQ(scene.player->currentShape, level.shapes[1]);
   EXPECT_EQ(scene.buttons->BgImages[1]->sprite, scene.buttons->SelectedShape);
   EXPECT_EQ(scene.buttons->BgImages[0]->sprite, scene.buttons->NotSelectedShape);
+}
+
+// Level 1 offers the runner and the car. The runner's button shows chosen at the start; a car that
+// stalls at the foot of the stairs gets the runner's button pulsing after a moment, until the
+// player switches.
+TEST_F(GameSceneTest, AtTheStartThePlayersButtonIsChosenAndAStuckPlayerSeesTheButtonThatCrossesPulse) {
+  Build();
+  ASSERT_EQ(Shipped().levels[0].shapes, (std::vector<Shapes>{Shapes::Human, Shapes::Car}));
+  RunSeconds(4.0);
+  ASSERT_FALSE(scene.player->isGamePaused);
+  EXPECT_EQ(scene.buttons->BgImages[0]->sprite, scene.buttons->SelectedShape);
+  EXPECT_EQ(scene.buttons->BgImages[1]->sprite, scene.buttons->NotSelectedShape);
+
+  auto* hint = scene.buttons->gameObject().GetComponent<scenes::ShapeHint>();
+  ASSERT_NE(hint, nullptr);
+  Transform& runnerButton = scene.buttons->BgImages[0]->transform();
+  const Vector3 size = runnerButton.localScale();
+  EventSystem::Of(*world).TapPath("Canvas/ShapeButtons/Button1");
+  ASSERT_EQ(scene.player->currentShape, Shapes::Car);
+  RunSeconds(3.0);  // driving: no hint
+  EXPECT_EQ(hint->pulsing(), -1);
+  // At the stairs (70 units on) the car stalls; a moment later the runner's button pulses.
+  float grown = 0.0f;
+  for (int frame = 0; frame < 60 * 8 && hint->pulsing() < 0; ++frame) world->Frame();
+  ASSERT_EQ(hint->pulsing(), 0);
+  EXPECT_GT(scene.player->newShapeObject->transform().position().z, 60.0f);
+  for (int frame = 0; frame < 60; ++frame) {
+    world->Frame();
+    grown = std::max(grown, runnerButton.localScale().x / size.x);
+  }
+  EXPECT_GT(grown, 1.1f);
+  EventSystem::Of(*world).TapPath("Canvas/ShapeButtons/Button0");
+  world->Frame();
+  EXPECT_EQ(hint->pulsing(), -1);
+  EXPECT_EQ(runnerButton.localScale(), size);
 }
 
 TEST_F(GameSceneTest, NameTagsShowTheStoredPlayerNameOrYouAndAComputerNameEach) {
