@@ -16,7 +16,7 @@
 #include "levels/SplashScreen.h"
 #include "levels/UIManager.h"
 #include "scene/SceneManager.h"
-#include "scenes/GameSounds.h"
+#include "scenes/ContentMaker.h"
 #include "scenes/Look.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
@@ -131,8 +131,8 @@ engine::GameObject& BuildSceneManagers(engine::World& world) {
 void BuildBootScene(engine::World& world) { world.CreateObject("Init").AddComponent<Vorning::Init>(); }
 
 void BuildSplashScene(engine::World& world) {
-  // While the bar fills, the game's sounds are made off the frame loop.
-  GameSounds::MakeAllInBackground();
+  // While the bar fills, the icons and sounds are made off the frame loop.
+  MakeContentInBackground();
   const FlowAssets assets = FlowAssets::Get();
   BuildCamera(world);
   engine::Canvas& canvas = engine::CreateCanvas(world, "Canvas");

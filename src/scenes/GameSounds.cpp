@@ -1,13 +1,11 @@
 #include "scenes/GameSounds.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "audio/Synth.h"
 #include "engine/Log.h"
@@ -214,29 +212,6 @@ Bank& TheBank() {
   return bank;
 }
 
-// Makes the clips of `names` in order on a thread of its own; at exit it stops after the clip it is
-// making.
-class BackgroundMaker {
- public:
-  explicit BackgroundMaker(std::vector<std::string> names)
-      : m_Thread([this, names = std::move(names)] {
-          for (const std::string& name : names) {
-            if (m_Stop) break;
-            GameSounds::Make(name);
-          }
-        }) {}
-  ~BackgroundMaker() {
-    m_Stop = true;
-    m_Thread.join();
-  }
-  BackgroundMaker(const BackgroundMaker&) = delete;
-  BackgroundMaker& operator=(const BackgroundMaker&) = delete;
-
- private:
-  std::atomic<bool> m_Stop{false};
-  std::thread m_Thread;
-};
-
 }  // namespace
 
 engine::AudioClipPtr GameSounds::Make(std::string_view name) {
@@ -263,19 +238,6 @@ engine::AudioClipPtr GameSounds::Make(std::string_view name) {
   if (recipe)
     made.set_value(engine::AudioClip::FromSamples(std::string(name), recipe(), engine::synth::kFrequency, 1));
   return clip.get();
-}
-
-void GameSounds::MakeAllInBackground() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    // The bank and the recipes first, so they outlive the maker at exit.
-    TheBank();
-    std::vector<std::string> names;
-    for (const std::string& n : Names())
-      if (n.rfind("music", 0) != 0) names.push_back(n);  // the short effects first
-    for (int i = 0; i < MusicCount(); ++i) names.push_back("music" + std::to_string(i + 1));
-    static BackgroundMaker maker(std::move(names));
-  });
 }
 
 const std::vector<std::string>& GameSounds::Names() {

@@ -1,9 +1,9 @@
 #pragma once
 // The game's sounds, made by the platform's synthesiser (audio/Synth.h) from the recipes here, so
-// the game has sound without shipping recordings. Every clip is made once, on first request or by
-// the background maker, and shared afterwards; the same samples on every machine. The splash starts
-// the background maker, so the frame loop never waits for the synthesiser unless it asks for a clip
-// before the maker got to it (then it waits for that clip alone).
+// the game has sound without shipping recordings. Every clip is made once, on first request, and
+// shared afterwards; the same samples on every machine. The splash has them made off the frame
+// loop (ContentMaker.h), so the loop waits for the synthesiser only when it asks for a clip before
+// the maker got to it (then for that clip alone).
 //
 //   auto click = scenes::GameSounds::Make("click");
 //   source.PlayOneShot(click);
@@ -26,9 +26,7 @@ class GameSounds {
   // The shared clip of that name; nullptr (and an error naming the known ones) for other names.
   // Safe to call from any thread; a clip being made by another thread is waited for.
   static engine::AudioClipPtr Make(std::string_view name);
-  // Starts making every clip on a thread of its own (the short effects first, then the music), once
-  // per process; later calls do nothing. At exit the maker stops after the clip it is making.
-  static void MakeAllInBackground();
+
   static const std::vector<std::string>& Names();
 
   // Music loops in order ("music1", ...); a level picks loop `index % MusicCount()`.

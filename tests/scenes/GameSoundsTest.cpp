@@ -11,7 +11,9 @@
 
 #include "audio/Synth.h"
 #include "engine/Log.h"
+#include "scenes/ContentMaker.h"
 #include "scenes/GameSounds.h"
+#include "scenes/ShapeIcons.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
@@ -49,9 +51,9 @@ TEST(GameSoundsTest, ClipsAreMadeOnceAndShared) {
   EXPECT_EQ(GameSounds::Music(-1), GameSounds::Music(GameSounds::MusicCount() - 1));
 }
 
-TEST(GameSoundsTest, WhileTheBackgroundMakerRunsEveryThreadGetsTheOneSharedClipOfAName) {
-  GameSounds::MakeAllInBackground();
-  GameSounds::MakeAllInBackground();  // once per process
+TEST(GameSoundsTest, WhileTheContentMakerRunsEveryThreadGetsTheOneSharedClipOfAName) {
+  scenes::MakeContentInBackground();
+  scenes::MakeContentInBackground();  // once per process
   const std::vector<std::string>& names = GameSounds::Names();
   constexpr int kThreads = 4;
   std::vector<std::vector<AudioClipPtr>> got(kThreads);
@@ -73,6 +75,9 @@ TEST(GameSoundsTest, WhileTheBackgroundMakerRunsEveryThreadGetsTheOneSharedClipO
       EXPECT_EQ(got[t][k]->name(), name);
     }
   }
+  // The icons are the maker's too: one list, whoever asked first.
+  EXPECT_EQ(scenes::ShapeIcons().size(), static_cast<std::size_t>(kShapeCount));
+  EXPECT_EQ(&scenes::ShapeIcons(), &scenes::ShapeIcons());
 }
 
 TEST(GameSoundsTest, LoopsJoinWithoutAStep) {

@@ -1,5 +1,6 @@
 #include "render/GlResources.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <vector>
@@ -111,6 +112,45 @@ const GlMesh& GlResources::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
   return m_Meshes.emplace(mesh->id(), g).first->second;
 }
 
+namespace {
+
+// The smaller levels of a texture, each from the one above by the mean of (up to) 2 x 2 texels,
+// made here instead of by glGenerateMipmap: software GL makes them by drawing, which first waits
+// for everything the frame has drawn so far (a new texture in the middle of a frame cost
+// milliseconds each).
+void UploadMipmaps(int width, int height, const std::vector<std::uint8_t>& top) {
+  std::vector<std::uint8_t> above = top, level;
+  int w = width, h = height;
+  for (int n = 1; w > 1 || h > 1; ++n) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    level.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+    for (int y = 0; y < nh; ++y) {
+      const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        for (int c = 0; c < 4; ++c) {
+          auto at = [&](int xx, int yy) {
+            return static_cast<int>(above[(static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) +
+                                           static_cast<std::size_t>(xx)) *
+                                              4 +
+                                          static_cast<std::size_t>(c)]);
+          };
+          const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+          level[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) *
+                    4 +
+                static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+        }
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    above.swap(level);
+    w = nw;
+    h = nh;
+  }
+}
+
+}  // namespace
+
 GLuint GlResources::TextureFor(const std::shared_ptr<const Texture>& texture) {
   if (!texture) return m_White;
   GlTexture& g = m_Textures[texture->id()];
@@ -129,7 +169,7 @@ GLuint GlResources::TextureFor(const std::shared_ptr<const Texture>& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   } else {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipmaps(texture->width(), texture->height(), texture->pixels());
     // One mip level per sample (not two): about half the cost in a software rasteriser.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -154,6 +154,49 @@ TEST_F(RenderTest, SceneWithUiImageAndTextOnTop) {
   EXPECT_FALSE(right.b > 0.8f && right.r < 0.2f) << "the empty half shows what is behind: " << right.ToHex();
 }
 
+// A texture drawn much smaller than it is shows the mean of its texels (its smaller levels are
+// made right), also for sizes that halve to odd ones (an incomplete chain of levels would draw
+// black).
+TEST_F(RenderTest, TexturesDrawnSmallShowTheMeanOfTheirTexels) {
+  REQUIRE_WINDOW();
+  Build(*window);
+  const struct {
+    int width, height;
+    Color expected;
+  } cases[] = {
+      {64, 64, Color(0.5f, 0.5f, 0.5f, 1.0f)},  // one-texel black and white columns
+      {50, 30, Color(0.5f, 0.5f, 0.5f, 1.0f)},
+      {96, 6, Color(0.5f, 0.5f, 0.5f, 1.0f)},
+  };
+  Canvas& canvas = CreateCanvas(world, "Canvas");  // half size on 540 x 960
+  std::vector<Vector2> centres;
+  float x = -400.0f;
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width * c.height) * 4, 255);
+    for (int py = 0; py < c.height; ++py) {
+      for (int px = 0; px < c.width; px += 2) {
+        std::uint8_t* p = &rgba[(static_cast<std::size_t>(py * c.width + px)) * 4];
+        p[0] = p[1] = p[2] = 0;
+      }
+    }
+    auto texture = std::make_shared<Texture>(c.width, c.height, std::move(rgba), "columns");
+    Image& image = CreateImage(canvas.transform(), "Small", {16, 16}, Colors::white,
+                               Sprite::Create(texture, {}, {}, "columns"));
+    image.rectTransform().SetAnchoredPosition({x, 0});
+    centres.push_back({270.0f + x / 2.0f, 480.0f});
+    x += 400.0f;
+  }
+  world.Frame();
+  RgbaImage img = renderer->Capture();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::to_string(cases[i].width) + " x " + std::to_string(cases[i].height));
+    const Color c = img.At(static_cast<int>(centres[i].x), 960 - 1 - static_cast<int>(centres[i].y));
+    EXPECT_NEAR(c.r, cases[i].expected.r, 0.12f) << c.ToHex();
+    EXPECT_NEAR(c.g, cases[i].expected.g, 0.12f) << c.ToHex();
+    EXPECT_NEAR(c.b, cases[i].expected.b, 0.12f) << c.ToHex();
+  }
+}
+
 // An image drawn everywhere except inside the mask above it: the masked material with its
 // stencil comparison turned to "not equal".
 struct CutOutImage : Image {
