@@ -122,6 +122,22 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
           ->needs(shotOpt)
           ->type_name("SECONDS");
 
+  std::string logLevel;
+  const CLI::Validator logLevelName(
+      [](std::string& text) {
+        if (text == "debug" || text == "info" || text == "warning" || text == "error") return std::string();
+        return "expected debug, info, warning or error, got '" + text + "'";
+      },
+      "");
+  auto* logLevelOpt = cli.add_option("--log-level", logLevel,
+                                     "What the log prints: debug, info, warning or error and above (default "
+                                     "warning)")
+                          ->check(logLevelName)
+                          ->type_name("LEVEL");
+  bool verbose = false;
+  cli.add_flag("--verbose", verbose, "Print every log line, the debug lines too (--log-level debug)")
+      ->excludes(logLevelOpt);
+
   ParseOutcome result;
   try {
     cli.parse(argc, argv);
@@ -155,6 +171,13 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv) {
   if (windowOpt->count()) std::sscanf(window.c_str(), "%d%*c%d", &o.windowWidth, &o.windowHeight);
   if (shotOpt->count()) o.screenshot = screenshot;
   if (atOpt->count()) o.screenshotAt = at;
+  if (verbose) o.logLevel = engine::LogLevel::Debug;
+  if (logLevelOpt->count()) {
+    o.logLevel = logLevel == "debug" ? engine::LogLevel::Debug
+                 : logLevel == "info" ? engine::LogLevel::Info
+                 : logLevel == "warning" ? engine::LogLevel::Warning
+                                         : engine::LogLevel::Error;
+  }
   result.options = o;
   return result;
 }

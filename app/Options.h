@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/Log.h"
+
 namespace app {
 
 struct RunOptions {
@@ -27,6 +29,9 @@ struct RunOptions {
   int windowHeight = 960;
   std::optional<std::string> screenshot;  // written once, then the run ends
   double screenshotAt = 1.0;              // unscaled seconds
+  // What the log prints on standard error: warnings and errors unless asked for more
+  // (--log-level, --verbose for everything down to the debug lines).
+  engine::LogLevel logLevel = engine::LogLevel::Warning;
 };
 
 struct ParseOutcome {

@@ -90,6 +90,7 @@ Runner::~Runner() { Finish(); }
 
 int Runner::Prepare() {
   using engine::Application;
+  engine::Log::SetConsoleLevel(m_Options.logLevel);
   RegisterScenes();
   RegisterScriptHandlers(m_Script);
   RegisterFrontEnds();

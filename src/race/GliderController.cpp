@@ -9,7 +9,7 @@
 
 void GliderController::Update() {
   Probe(kGroundProbe, kFrontProbe);
-  if (engine::GameObject* ground = hitDown.gameObject()) engine::Log::Info(ground->name());
+  if (engine::GameObject* ground = hitDown.gameObject()) engine::Log::Debug(ground->name());
 
   engine::Rigidbody* body = rb.Get();
   if (!body || hitForward.IsTagged(TerrainTag::Cliff)) return;  // against a cliff it keeps its velocity

@@ -21,7 +21,7 @@ void TankController::PreventCarFromRollOver() {
 void TankController::Update() {
   PreventCarFromRollOver();
   Probe(kGroundProbe, kFrontProbe);
-  if (engine::GameObject* ground = hitDown.gameObject()) engine::Log::Info(ground->name());
+  if (engine::GameObject* ground = hitDown.gameObject()) engine::Log::Debug(ground->name());
 
   if (stopMoving) return;
   if (hitForward.IsTagged(TerrainTag::Cliff) || hitDown.IsTagged(TerrainTag::StairSlope)) {

@@ -50,9 +50,11 @@ TEST_F(EndToEnd, AutoplayRacesLevelAfterLevelAndASecondRunGoesOnFromTheStoredLev
                    trace, "--max-seconds", "600"});
   ASSERT_EQ(o.code, 0) << o.err;
 
-  // One line per finished level, then the run ends by itself.
+  // One line per finished level, then the run ends by itself; standard error holds real warnings
+  // at most (none here), never what the game does every step.
   const std::vector<std::string> results = Lines(o.out);
   ASSERT_EQ(results.size(), 3u) << o.out;
+  EXPECT_EQ(o.err, "");
   std::vector<std::string> places;
   for (std::size_t i = 0; i < results.size(); ++i) {
     std::smatch m;

@@ -56,6 +56,25 @@ TEST(Options, NothingGivenMeansDefaults) {
   EXPECT_FALSE(p.options->maxSeconds);
   EXPECT_FALSE(p.options->autoplay);
   EXPECT_FALSE(p.options->levels);
+  EXPECT_EQ(p.options->logLevel, engine::LogLevel::Warning) << "warnings and errors only";
+}
+
+TEST(Options, LogLevelAndVerbose) {
+  const struct {
+    std::vector<std::string> args;
+    engine::LogLevel level;
+  } cases[] = {
+      {{"--verbose"}, engine::LogLevel::Debug},
+      {{"--log-level", "debug"}, engine::LogLevel::Debug},
+      {{"--log-level", "info"}, engine::LogLevel::Info},
+      {{"--log-level", "warning"}, engine::LogLevel::Warning},
+      {{"--log-level", "error"}, engine::LogLevel::Error},
+  };
+  for (const auto& c : cases) {
+    auto p = Parse(c.args);
+    ASSERT_TRUE(p.options) << p.err;
+    EXPECT_EQ(p.options->logLevel, c.level) << c.args.back();
+  }
 }
 
 TEST(Options, BadFlagsAndValuesGiveOneLineAndCode2) {
@@ -85,6 +104,8 @@ TEST(Options, BadFlagsAndValuesGiveOneLineAndCode2) {
       {{"--window", "wide"}, "540x960"},
       {{"--screenshot", "s.png", "--at", "-1"}, "at least 0"},
       {{"--at", "2"}, "--screenshot"},  // --at alone means nothing
+      {{"--log-level", "loud"}, "expected debug, info, warning or error"},
+      {{"--verbose", "--log-level", "info"}, "--verbose"},
   };
   for (const auto& [args, fragment] : cases) {
     auto p = Parse(args);
@@ -107,7 +128,7 @@ TEST(Options, HelpAndVersionPrintAndStop) {
   EXPECT_FALSE(help.options);
   EXPECT_EQ(help.exitCode, 0);
   for (const char* flag : {"--headless", "--seed", "--prefs", "--data", "--settings", "--script", "--trace",
-                           "--max-seconds", "--autoplay", "--levels", "--version", "--help"}) {
+                           "--max-seconds", "--autoplay", "--levels", "--log-level", "--verbose", "--version", "--help"}) {
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
   }
 }

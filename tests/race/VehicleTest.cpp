@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RaceFixtures.h"
+#include "support/LogCapture.h"
 #include "levels/Demo_LevelManager.h"
 #include "race/AlignWheelMesh.h"
 #include "race/BallonBlast.h"
@@ -363,6 +364,35 @@ TEST_F(VehicleTest, WheelMeshFollowsItsWheel) {
   EXPECT_NEAR(glm::distance(mesh->transform().position(), pos), 0.0f, 0.02f);
   EXPECT_NEAR(mesh->transform().eulerAngles().z, 90.0f, 1e-3f);
   EXPECT_EQ(wheel->GetComponent<AlignWheelMesh>()->pos, mesh->transform().position());
+}
+
+}  // namespace
+
+namespace {
+
+// The glider and the tank name the ground below them every tick: at the debug level, which is off
+// unless asked for, so a race prints nothing of it.
+TEST_F(VehicleTest, TheGroundBelowTheGliderAndTheTankIsADebugLine) {
+  const std::string ground = track.Strip("Untagged", -10.0f, 40.0f).name();
+  for (const Shapes shape : {Shapes::Tank, Shapes::Parachute}) {
+    SCOPED_TRACE(ShapeName(shape));
+    test::LogCapture quiet;
+    Log::SetConsoleLevel(LogLevel::Warning);
+    GameObject& go = Activate(shape, {0.0f, 0.5f, 0.0f});
+    Run(0.5f);
+    EXPECT_TRUE(quiet.infos.empty()) << quiet.infos.front();
+    EXPECT_TRUE(quiet.debugs.empty());
+    quiet.Stop();
+
+    test::LogCapture verbose;
+    Log::SetConsoleLevel(LogLevel::Debug);
+    Run(0.5f);
+    Log::SetConsoleLevel(LogLevel::Warning);
+    ASSERT_FALSE(verbose.debugs.empty());
+    EXPECT_EQ(verbose.debugs.front(), ground);
+    EXPECT_TRUE(verbose.infos.empty());
+    go.SetActive(false);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class LogCapture {
   LogCapture()
       : m_Observer(engine::Log::AddObserver([this](engine::LogLevel level, std::string_view line) {
           switch (level) {
+            case engine::LogLevel::Debug: debugs.emplace_back(line); break;
             case engine::LogLevel::Info: infos.emplace_back(line); break;
             case engine::LogLevel::Warning:
               warnings.emplace_back(line);
@@ -40,12 +41,14 @@ class LogCapture {
     m_Observer = 0;
   }
   void Clear() {
+    debugs.clear();
     infos.clear();
     warnings.clear();
     errors.clear();
     problems.clear();
   }
 
+  std::vector<std::string> debugs;  // only while the console level is Debug
   std::vector<std::string> infos;
   std::vector<std::string> warnings;
   std::vector<std::string> errors;

@@ -2,14 +2,47 @@
 // newest snapshot under a mutex the callback holds for a swap at most (and only tries to take).
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "audio/AudioDevice.h"
+#include "engine/Log.h"
 
 namespace engine {
 
 namespace {
+
+// Runs `f` with standard error going to a temporary file, then hands each line written there to
+// the log at the debug level. The sound libraries under SDL (ALSA's above all) print their own
+// complaints straight to standard error while a device is looked for: eight lines when there is
+// none, which the player has no use for (the game says once that it plays silently).
+template <class F>
+auto WithLibraryNoiseAsDebug(F&& f) {
+  std::fflush(stderr);
+  std::FILE* noise = std::tmpfile();
+  const int saved = noise ? dup(STDERR_FILENO) : -1;
+  if (saved < 0) {
+    if (noise) std::fclose(noise);
+    return f();
+  }
+  dup2(fileno(noise), STDERR_FILENO);
+  auto result = f();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::rewind(noise);
+  char buffer[1024];
+  while (std::fgets(buffer, sizeof buffer, noise)) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) Log::Debug("Audio device: " + line);
+  }
+  std::fclose(noise);
+  return result;
+}
 
 class SdlAudioDevice : public AudioDevice {
  public:
@@ -58,7 +91,7 @@ class SdlAudioDevice : public AudioDevice {
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error) {
   bool owns = false;
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (WithLibraryNoiseAsDebug([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
       if (error) *error = SDL_GetError();
       return nullptr;
     }
@@ -74,7 +107,8 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(std::string* error) {
   auto device = std::make_unique<SdlAudioDevice>(want.freq);
   want.userdata = device.get();
   SDL_AudioSpec have{};
-  SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  SDL_AudioDeviceID id =
+      WithLibraryNoiseAsDebug([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
   if (id == 0) {
     if (error) *error = SDL_GetError();
     if (owns) SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -20,6 +20,7 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -27,11 +28,13 @@ const char* ToString(LogLevel level) {
   return "info";
 }
 
+void Log::Debug(std::string_view m) { Write(LogLevel::Debug, m); }
 void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
 void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
 void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
 
 void Log::Write(LogLevel level, std::string_view message) {
+  if (level == LogLevel::Debug && !DebugOn()) return;
   // One line per message: embedded line breaks become spaces.
   std::string line(message);
   for (char& c : line) {
@@ -58,5 +61,7 @@ void Log::RemoveObserver(int id) {
 }
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+LogLevel Log::consoleLevel() { return State().consoleLevel; }
+bool Log::DebugOn() { return State().consoleLevel == LogLevel::Debug; }
 
 }  // namespace engine

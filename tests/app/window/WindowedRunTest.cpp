@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,18 @@ TEST_F(WindowedRun, TheGameStartsInTheWindowByDefault) {
   ASSERT_FALSE(img.empty()) << error;
   EXPECT_EQ(img.width, 540);
   EXPECT_EQ(img.height, 960);
-  EXPECT_NE(err.find("first scene 'Boot'"), std::string::npos) << err;
   EXPECT_EQ(err.find("running headless"), std::string::npos) << err;
+  // Standard error is for the player: warnings and errors only, none of the sound libraries' own
+  // lines (ALSA prints eight where there is no sound card).
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.rfind("[warning] ", 0) == 0 || line.rfind("[error] ", 0) == 0) << line;
+  }
+
+  // Asked for, the log shows everything.
+  ASSERT_EQ(Run({"--screenshot", shot.string(), "--at", "2", "--verbose"}), 0);
+  EXPECT_NE(err.find("[info] Seed "), std::string::npos) << err;
+  EXPECT_NE(err.find("first scene 'Boot'"), std::string::npos) << err;
 }
 
 TEST_F(WindowedRun, UnwritableScreenshotIsReportedAndTheRunStillEnds) {
