@@ -173,6 +173,7 @@ TEST_F(EndToEnd, WrongInputsStopBeforeTheRunWithCode2AndOneLine) {
       {{"--settings", Write("fill.json", R"({"ads": {"fill": {"direct": {"mrec": 1}}}})")},
        "fill.json: ads.fill.direct.mrec: expected true or false"},
       {{"--script", Write("ad.txt", "at 1 ad fill direct popup on\n")}, "ad.txt:1: 'ad' takes a format"},
+      {{"--settings", Write("huge.json", R"({"ads": {"latencySeconds": 1e400}})")}, "huge.json: not a usable JSON value"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

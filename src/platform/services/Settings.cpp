@@ -32,6 +32,9 @@ bool Settings::LoadFile(const std::string& path, std::string* error) {
   } catch (const nlohmann::json::parse_error& e) {
     if (error) *error = path + ": not valid JSON (" + e.what() + ")";
     return false;
+  } catch (const nlohmann::json::exception& e) {  // a number too large for a double (1e400)
+    if (error) *error = path + ": not a usable JSON value (" + e.what() + ")";
+    return false;
   }
   if (!root.is_object()) {
     if (error) *error = path + ": expected a JSON object at the top";
