@@ -447,8 +447,8 @@ class Preview {
       }
     }
     r.Text(m_Left, top + h + 48.0f,
-           "A well-played run, from the motion rules of the shapes; switches cost their reverse transition. "
-           "The bot and the computer racers take a few seconds longer.",
+           "A well-played run, from the motion rules of the shapes, each switch made in time. "
+           "The look-ahead bot comes close to it; the plain bot and the computer racers take longer.",
            14.0f, kFaint);
     Scale(top + h + 70.0f);
   }

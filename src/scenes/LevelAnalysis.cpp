@@ -19,6 +19,9 @@ constexpr double kBalloonHeight = 12.0;
 constexpr double kBallCostRunner = 2.0;
 constexpr double kBallCostTruck = 0.3;
 constexpr double kBallCostOther = 1.0;
+// What ramming through a crate wall or a bucket costs the tank (it is the shape at the prop for at
+// least its own reverse transition before the next shape takes over).
+constexpr double kBreakSeconds = 0.5;
 
 // How a shape moves: the motion controller it carries.
 enum class Motion { Runner, Car, Tank, Truck, Boat, Glider, Balloon, None };
@@ -154,7 +157,8 @@ double SegmentSeconds(const StretchData& s, const Segment& seg, Shapes shape, co
         case PropType::Obstacle:
         case PropType::Bucket:
           // Only the tank's controller breaks them; the balloon flies over.
-          return m == Motion::Tank || m == Motion::Balloon ? 0.0 : kNoCrossing;
+          if (m == Motion::Tank) return kBreakSeconds;
+          return m == Motion::Balloon ? 0.0 : kNoCrossing;
         case PropType::TrainBlocker: return m == Motion::Balloon ? 0.0 : kNoCrossing;
         case PropType::BoatStopper: return m == Motion::Boat ? kNoCrossing : 0.0;
         default: return 0.0;
@@ -182,12 +186,12 @@ double CrossingSeconds(const StretchData& s, Shapes shape, const Tuning& tuning)
 
 double SwitchSeconds(Shapes from, Shapes to, const Tuning& tuning) {
   if (from == to) return 0.0;
-  double seconds = kReverseTransitionSeconds / tuning.shape(from).animSpeed;
+  double seconds = kSwitchSeconds;
   if (to == Shapes::AirPlane) {
-    // The first kBalloonHeight units at 1/1.5 of its speed instead of its full speed.
+    // The first kBalloonHeight units at 1/1.5 of its speed instead of its full speed. (Leaving it
+    // costs nothing: the next shape falls back down while it goes on at its own speed.)
     seconds += kBalloonHeight * 0.5 / SpeedOf(to, tuning);
   }
-  if (from == Shapes::AirPlane) seconds += std::sqrt(2.0 * kBalloonHeight / kGravity);
   return seconds;
 }
 

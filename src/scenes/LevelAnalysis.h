@@ -5,9 +5,9 @@
 // on water and bridges at a tenth, the boat floats only on water, the glider suit skims the
 // ground at 1/2.4 of its speed and leaps gaps whose far side lies low enough, the balloon flies
 // over everything), which offered shape is fastest and by how much. For the level: the best
-// choice of shapes along the whole track, where a switch costs the outgoing shape's reverse
-// transition (and the balloon its climb and fall), and the time that choice takes from the start
-// of the race to the finish gate. That choice may change shape inside a stretch: at the foot of a
+// choice of shapes along the whole track and the time it takes from the start of the race to the
+// finish gate. A switch made in time costs little: the outgoing shape keeps going while it plays its
+// reverse transition, so only the timing (kSwitchSeconds) is charged, and for the balloon its climb. That choice may change shape inside a stretch: at the foot of a
 // cliff's wall (the runner climbs it, a car drives on along its top), and at the props that only
 // some shapes get past (the tank at obstacles and buckets, the balloon over a train, anything but
 // the boat through a boat stopper).
@@ -15,9 +15,9 @@
 // `vorning level check` prints it and `vorning level preview` draws it, so a designer sees at once
 // whether each offered shape has a stretch of its own and whether the level lasts the 25 to 60 s a
 // level should. An estimate, not a race: every shape is taken at its full speed from the first
-// metre, the props that only slow a racer cost a fixed time, and nobody's reaction time is
-// counted (the autoplay bot, which waits 0.3 to 0.8 s before each decision, takes a few seconds
-// longer).
+// metre and the props that only slow a racer cost a fixed time. The look-ahead bot (`--look-ahead`)
+// comes within about a second of it on the shipped levels that its rules play fully; the plain
+// autoplay bot, which reacts to what it meets, takes a few seconds longer.
 
 #include <limits>
 #include <string>
@@ -36,9 +36,10 @@ inline constexpr double kNoCrossing = std::numeric_limits<double>::infinity();
 inline constexpr double kShortestGoodRun = 25.0;
 inline constexpr double kLongestGoodRun = 60.0;
 
-// The reverse transition every shape plays before a switch completes (the "ReverseTransition"
-// clips of assets/animators), at animator speed 1.
-inline constexpr double kReverseTransitionSeconds = 0.5;
+// What a well-timed switch costs (measured against the look-ahead bot). The reverse transition
+// itself costs nothing when the switch comes that much early: the outgoing shape keeps going on
+// its own ground meanwhile.
+inline constexpr double kSwitchSeconds = 0.2;
 
 struct ShapeCrossing {
   Shapes shape = Shapes::None;

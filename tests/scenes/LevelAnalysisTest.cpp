@@ -69,8 +69,8 @@ const Crossing kCrossings[] = {
     {"only the tank gets through an obstacle",
      R"({"terrain": "Untagged", "length": 16, "props": [{"type": "Obstacle", "at": 8}]})", Shapes::Car,
      kNoCrossing},
-    {"the tank breaks through",
-     R"({"terrain": "Untagged", "length": 16, "props": [{"type": "Obstacle", "at": 8}]})", Shapes::Tank, 2.0},
+    {"the tank rams through (half a second)",
+     R"({"terrain": "Untagged", "length": 16, "props": [{"type": "Obstacle", "at": 8}]})", Shapes::Tank, 2.5},
     {"the balloon flies over a train",
      R"({"terrain": "Untagged", "length": 15, "props": [{"type": "TrainBlocker", "at": 8}]})",
      Shapes::AirPlane, 2.0},
@@ -128,8 +128,8 @@ TEST(LevelAnalysisTest, AWellPlayedRunTakesTheBestShapeWhereItPays) {
   EXPECT_EQ(a.stretches[4].planned[0].shape, Shapes::Human);
   EXPECT_EQ(a.stretches[4].planned[1].shape, Shapes::Car);
   EXPECT_EQ(a.plan, (std::vector<Shapes>{Shapes::Human, Shapes::Car, Shapes::Human, Shapes::Car}));
-  // Car 5 s, switch 0.5, stairs 2 + 2/7 + 2, the wall 1.5 + 0.35, switch 0.5, car 5 s.
-  const double expected = 0.5 + 5.0 + 0.5 + 2.0 + 2.0 / 7.0 + 2.0 + 1.5 + 0.35 + 0.5 + 5.0;
+  // Switch, car 5 s, switch, stairs 2 + 2/7 + 2, the wall 1.5 + 0.35, switch, car 5 s.
+  const double expected = 3 * kSwitchSeconds + 5.0 + 2.0 + 2.0 / 7.0 + 2.0 + 1.5 + 0.35 + 5.0;
   EXPECT_NEAR(a.expectedSeconds, expected, 1e-3);
   double parts = 0.0;
   for (const auto& s : a.stretches) {
@@ -152,7 +152,7 @@ TEST(LevelAnalysisTest, ARacerStartsAsTheRunnerEvenWhenItIsNotOffered) {
       R"("Car", "Boat")", R"({"terrain": "Untagged", "length": 14}, {"terrain": "Water", "length": 30})");
   const LevelAnalysis a = AnalyseLevel(level, ShippedTuning());
   EXPECT_EQ(a.plan, (std::vector<Shapes>{Shapes::Human, Shapes::Car, Shapes::Boat}));
-  EXPECT_NEAR(a.expectedSeconds, 0.5 + 1.0 + 0.5 + 2.0, 1e-3);
+  EXPECT_NEAR(a.expectedSeconds, kSwitchSeconds + 1.0 + kSwitchSeconds + 2.0, 1e-3);
 }
 
 // Every shipped level, played well, lasts as long as a level should, and every shape it offers
