@@ -11,6 +11,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -38,6 +39,10 @@ inline cast::Pose Compose(const cast::Pose& parent, const cast::Pose& local) {
 // What a btCollisionObject's user index says its user pointer is.
 enum ObjectKind : int { kKindNone = 0, kKindCollider = 1, kKindBody = 2 };
 
+// No NaN or infinity in any axis.
+inline bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 // Margin around a static collider within which bodies are woken when it appears, moves or goes.
 inline constexpr float kWakeMargin = 0.02f;
 

@@ -1,3 +1,7 @@
+// The physics world: bodies and colliders entering and leaving Bullet, their placement (shapes,
+// poses, mass, teleports, the transforms synced each step) and the step itself. The contacts of a
+// step are in PhysicsContacts.cpp, the casts and their index of static colliders in PhysicsCasts.cpp.
+
 #include "physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -24,8 +28,6 @@ std::uint64_t ChainStamp(const Transform* t, const Transform* stop) {
   }
   return h;
 }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool SamePose(const cast::Pose& a, const cast::Pose& b) {
   return a.position == b.position && a.rotation == b.rotation;
@@ -91,27 +93,6 @@ void AddUnique(std::vector<T*>& list, T* item) {
   if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
-std::tuple<std::uint64_t, std::uint64_t, bool> Key(const ContactPair& p) {
-  return {p.a->serial, p.b->serial, p.trigger};
-}
-
-// The collider behind one side of a Bullet contact.
-Collider::Impl* ColliderOf(const btCollisionObject* o, int childIndex) {
-  switch (o->getUserIndex()) {
-    case kKindCollider: return static_cast<Collider::Impl*>(o->getUserPointer());
-    case kKindBody: {
-      const btCollisionShape* shape = o->getCollisionShape();
-      if (shape->isCompound()) {
-        auto* compound = static_cast<const btCompoundShape*>(shape);
-        if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
-        return static_cast<Collider::Impl*>(compound->getChildShape(childIndex)->getUserPointer());
-      }
-      return static_cast<Collider::Impl*>(shape->getUserPointer());
-    }
-    default: return nullptr;
-  }
-}
-
 struct WakeCallback : btBroadphaseAabbCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -123,100 +104,10 @@ struct WakeCallback : btBroadphaseAabbCallback {
   }
 };
 
-// The narrow phase of the casts: exact sweeps against the candidates of the broad phase.
-struct CastCallback : btBroadphaseRayCallback {
-  Vector3 origin{0.0f};
-  Vector3 direction{0.0f};
-  float radius = 0.0f;
-  float best = 0.0f;
-  LayerMask mask = kAllLayers;
-  bool hitTriggers = true;
-  const Rigidbody::Impl* ignore = nullptr;
-  Collider::Impl* bestCollider = nullptr;
-  cast::SweepHit bestHit;
-
-  // Whether the cast may report `c` at all.
-  bool Wants(const Collider::Impl& c) const {
-    return (mask & (1u << c.owner->gameObject().layer())) && (!c.placedTrigger || hitTriggers);
-  }
-
-  void Test(Collider::Impl& c, const cast::Pose& pose) {
-    if (!Wants(c)) return;
-    cast::SweepHit h;
-    if (!cast::SweepSphere(c.geom, pose, origin, direction, radius, best, h)) return;
-    if (!bestCollider || h.distance < best || (h.distance == best && c.serial < bestCollider->serial)) {
-      best = h.distance;
-      bestHit = h;
-      bestCollider = &c;
-    }
-  }
-
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kKindCollider) {
-      auto* c = static_cast<Collider::Impl*>(o->getUserPointer());
-      if (!ignore || c->body != ignore) Test(*c, c->pose);
-    } else if (o->getUserIndex() == kKindBody) {
-      auto* b = static_cast<Rigidbody::Impl*>(o->getUserPointer());
-      if (b == ignore || !b->hasSolid) return true;
-      for (Collider::Impl* c : b->colliders) {
-        if (!c->placedTrigger) Test(*c, Compose(b->pose, c->local));
-      }
-    }
-    return true;
-  }
-};
-
 // A component the world regards as live right now.
 bool Active(const Component& c) { return c.enabled() && c.gameObject().activeInHierarchy(); }
 
-bool Hears(Component& c) {
-  return !c.IsPendingDestroy() && c.isActiveAndEnabled() && c.gameObject().activeInHierarchy();
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// The index of static colliders for the casts
-
-namespace {
-
-constexpr float kIndexLimit = 1e7f;  // |z| beyond this goes to the wide list
-
-bool Indexable(float z0, float z1) {
-  return std::isfinite(z0) && std::isfinite(z1) && std::abs(z0) < kIndexLimit && std::abs(z1) < kIndexLimit;
-}
-
-}  // namespace
-
-int StaticCastIndex::CellOf(float z) { return static_cast<int>(std::floor(z / kCell)); }
-
-void StaticCastIndex::Insert(Collider::Impl& c, float z0, float z1) {
-  c.indexed = true;
-  c.indexedWide = !Indexable(z0, z1) || CellOf(z1) - CellOf(z0) >= kWideCells;
-  if (c.indexedWide) {
-    wide.push_back(&c);
-    return;
-  }
-  c.cellLo = CellOf(z0);
-  c.cellHi = CellOf(z1);
-  for (int k = c.cellLo; k <= c.cellHi; ++k) cells[k].push_back(&c);
-}
-
-void StaticCastIndex::Remove(Collider::Impl& c) {
-  if (!c.indexed) return;
-  c.indexed = false;
-  if (c.indexedWide) {
-    std::erase(wide, &c);
-    return;
-  }
-  for (int k = c.cellLo; k <= c.cellHi; ++k) {
-    auto it = cells.find(k);
-    if (it == cells.end()) continue;
-    std::erase(it->second, &c);
-    if (it->second.empty()) cells.erase(it);
-  }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Pair filter
@@ -778,251 +669,6 @@ void PhysicsWorld::State::Step(float interval) {
   wheelsNow = wheels;
   for (WheelCollider* w : wheelsNow) w->AfterStep(interval);
   GatherAndDispatchContacts();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Contacts
-
-void PhysicsWorld::State::RemovePairsOf(const Collider::Impl& c, std::vector<ContactPair>& owed) {
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->a == &c || it->b == &c) {
-      owed.push_back(std::move(*it));
-      it = pairs.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-void PhysicsWorld::State::GatherAndDispatchContacts() {
-  using Found = FoundContact;
-  std::vector<Found>& found = foundContacts;
-  found.clear();
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int i = 0; i < manifolds; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const int n = m->getNumContacts();
-    if (n == 0) continue;
-    const btCollisionObject* o0 = m->getBody0();
-    const btCollisionObject* o1 = m->getBody1();
-    for (int j = 0; j < n; ++j) {
-      const btManifoldPoint& pt = m->getContactPoint(j);
-      Collider::Impl* c0 = ColliderOf(o0, pt.m_index0);
-      Collider::Impl* c1 = ColliderOf(o1, pt.m_index1);
-      if (!c0 || !c1 || c0 == c1 || !c0->live || !c1->live) continue;
-      if (c0->owner->IsPendingDestroy() || c1->owner->IsPendingDestroy()) continue;
-      bool swap = c0->serial > c1->serial;
-      Found f;
-      f.a = swap ? c1 : c0;
-      f.b = swap ? c0 : c1;
-      f.trigger = c0->placedTrigger || c1->placedTrigger;
-      btVector3 normal = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;  // towards a
-      f.point.normal = FromBt(normal);
-      f.point.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      f.point.separation = pt.getDistance();
-      found.push_back(f);
-    }
-  }
-  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
-    return std::tie(x.a->serial, x.b->serial, x.trigger) < std::tie(y.a->serial, y.b->serial, y.trigger);
-  });
-  if (found.empty() && pairs.empty()) return;
-  std::vector<ContactPair> now;
-  std::vector<std::vector<ContactPoint>> points;
-  now.reserve(pairs.size() + 2);
-  points.reserve(pairs.size() + 2);
-  for (const Found& f : found) {
-    if (now.empty() || now.back().a != f.a || now.back().b != f.b || now.back().trigger != f.trigger) {
-      ContactPair p;
-      p.a = f.a;
-      p.b = f.b;
-      p.trigger = f.trigger;
-      now.push_back(std::move(p));
-      points.emplace_back();
-    }
-    points.back().push_back(f.point);
-  }
-  // Compare with the contacts of the previous step.
-  std::vector<ContactPair> ended;
-  std::vector<std::size_t> begun;
-  std::size_t i = 0, j = 0;
-  while (i < pairs.size() || j < now.size()) {
-    if (j == now.size() || (i < pairs.size() && Key(pairs[i]) < Key(now[j]))) {
-      ended.push_back(std::move(pairs[i]));
-      ++i;
-    } else if (i == pairs.size() || Key(now[j]) < Key(pairs[i])) {
-      ContactPair& p = now[j];
-      GameObject* bodyA = p.a->body ? &p.a->body->owner->gameObject() : nullptr;
-      GameObject* bodyB = p.b->body ? &p.b->body->owner->gameObject() : nullptr;
-      if (bodyA != &p.a->owner->gameObject()) p.bodyObjectA = bodyA;
-      if (bodyB != &p.b->owner->gameObject()) p.bodyObjectB = bodyB;
-      begun.push_back(j);
-      ++j;
-    } else {
-      now[j].announced = pairs[i].announced;
-      now[j].bodyObjectA = pairs[i].bodyObjectA;
-      now[j].bodyObjectB = pairs[i].bodyObjectB;
-      ++i;
-      ++j;
-    }
-  }
-  std::vector<std::tuple<std::uint64_t, std::uint64_t, bool>> begunKeys;
-  for (std::size_t k : begun) begunKeys.push_back(Key(now[k]));
-  pairs = std::move(now);
-  for (ContactPair& p : ended) {
-    if (p.announced) Deliver(p, false, nullptr);
-  }
-  for (std::size_t k = 0; k < begun.size(); ++k) {
-    // Callbacks may have ended contacts meanwhile; find this one again.
-    auto it = std::lower_bound(pairs.begin(), pairs.end(), begunKeys[k],
-                               [](const ContactPair& p, const auto& key) { return Key(p) < key; });
-    if (it == pairs.end() || Key(*it) != begunKeys[k] || it->announced) continue;
-    it->announced = true;
-    Deliver(*it, true, &points[begun[k]]);
-  }
-}
-
-void PhysicsWorld::State::Deliver(ContactPair pair, bool enter, const std::vector<ContactPoint>* pointsForA) {
-  auto side = [&](Collider::Impl& mine, Collider::Impl& other, GameObject* bodyObject, bool isA) {
-    if (enter && (!mine.live || !other.live)) return;
-    GameObject* objects[2] = {&mine.owner->gameObject(), bodyObject};
-    Collision collision;
-    if (!pair.trigger) {
-      collision.collider = other.owner;
-      collision.rigidbody = other.body ? other.body->owner : nullptr;
-      Vector3 vs = mine.body ? mine.body->stepVelocity : Vector3{0.0f};
-      Vector3 vo = other.body ? other.body->stepVelocity : Vector3{0.0f};
-      collision.relativeVelocity = vs - vo;
-      if (enter && pointsForA) {
-        collision.contacts = *pointsForA;
-        if (!isA) {
-          for (ContactPoint& cp : collision.contacts) cp.normal = -cp.normal;
-        }
-      }
-    }
-    for (GameObject* go : objects) {
-      if (!go) continue;
-      std::vector<Component*> listeners;
-      listeners.reserve(go->components().size());
-      for (const auto& comp : go->components()) listeners.push_back(comp.get());
-      for (Component* comp : listeners) {
-        if (!Hears(*comp)) continue;
-        if (pair.trigger) {
-          if (enter) {
-            comp->OnTriggerEnter(*other.owner);
-          } else {
-            comp->OnTriggerExit(*other.owner);
-          }
-        } else if (enter) {
-          comp->OnCollisionEnter(collision);
-        } else {
-          comp->OnCollisionExit(collision);
-        }
-      }
-    }
-  };
-  side(*pair.a, *pair.b, pair.bodyObjectA.Get(), true);
-  side(*pair.b, *pair.a, pair.bodyObjectB.Get(), false);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Casts
-
-bool PhysicsWorld::State::Cast(const Vector3& origin, float radius, const Vector3& direction,
-                               float maxDistance, const QueryFilter& f, RaycastHit& hit) {
-  Flush();
-  if (!Finite(origin) || !Finite(direction) || !std::isfinite(radius) || radius < 0.0f ||
-      std::isnan(maxDistance)) {
-    if (!warnedBadCast) {
-      Log::Warning(
-          "Physics: a cast with an origin, direction, radius or length that is not a usable number "
-          "hits nothing (reported once).");
-      warnedBadCast = true;
-    }
-    return false;
-  }
-  float len = glm::length(direction);
-  if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
-  Vector3 d = direction / len;
-  // Clip the cast to the bounds of everything in the world.
-  btVector3 lo, hi;
-  broadphase.getBroadphaseAabb(lo, hi);
-  Vector3 pad{radius + 0.1f};
-  float tEnter, tExit;
-  if (!cast::RayBox(origin, d, FromBt(lo) - pad, FromBt(hi) + pad, tEnter, tExit)) return false;
-  float length = std::min(maxDistance, tExit);
-  if (tEnter > length) return false;
-
-  CastCallback cb;
-  cb.origin = origin;
-  cb.direction = d;
-  cb.radius = radius;
-  cb.best = length;
-  cb.mask = f.mask;
-  cb.hitTriggers =
-      f.triggers == QueryFilter::Triggers::UseGlobal ? hitTriggers : f.triggers == QueryFilter::Triggers::Hit;
-  cb.ignore = f.ignoreBody ? &f.ignoreBody->impl() : nullptr;
-  for (int k = 0; k < 3; ++k) {
-    cb.m_rayDirectionInverse[k] = d[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / d[k];
-    cb.m_signs[k] = cb.m_rayDirectionInverse[k] < 0.0f;
-  }
-  cb.m_lambda_max = length;
-  const Vector3 end = origin + d * length;
-  const btVector3 from = ToBt(origin);
-  const btVector3 boxMin = ToBt(Vector3{-radius});
-  const btVector3 boxMax = ToBt(Vector3{radius});
-  const float reach = radius + StaticCastIndex::kPad;
-  const float z0 = std::min(origin.z, end.z) - reach;
-  const float z1 = std::max(origin.z, end.z) + reach;
-  if (!Indexable(z0, z1) ||
-      StaticCastIndex::CellOf(z1) - StaticCastIndex::CellOf(z0) >= StaticCastIndex::kWideCells) {
-    broadphase.rayTest(from, ToBt(end), cb, boxMin, boxMax);
-  } else {
-    // The broad phase's own test of a leaf, asked only of the leaves that can be near: the same
-    // candidates as its whole-tree walk (a leaf's ancestors contain it), and the pick among them
-    // does not depend on their order.
-    auto tryProxy = [&](btBroadphaseProxy* proxy) {
-      if (!proxy) return;
-      const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
-      const btVector3 bounds[2] = {box.Mins() - boxMax, box.Maxs() - boxMin};
-      btScalar tmin = 1.0f;
-      if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0.0f, cb.m_lambda_max)) {
-        cb.process(proxy);
-      }
-    };
-    const std::uint64_t mark = ++castMarks;
-    auto tryStatic = [&](Collider::Impl* c) {
-      if (c->castMark == mark) return;
-      c->castMark = mark;
-      tryProxy(c->object->getBroadphaseHandle());
-    };
-    for (int k = StaticCastIndex::CellOf(z0), last = StaticCastIndex::CellOf(z1); k <= last; ++k) {
-      auto it = staticIndex.cells.find(k);
-      if (it == staticIndex.cells.end()) continue;
-      for (Collider::Impl* c : it->second) tryStatic(c);
-    }
-    for (Collider::Impl* c : staticIndex.wide) tryStatic(c);
-    // A body and its triggers: only where the walk's callback would test something.
-    for (Rigidbody::Impl* b : bodies) {
-      if (!b->inBullet || b == cb.ignore) continue;
-      bool solids = false;
-      for (Collider::Impl* c : b->colliders) {
-        if (!cb.Wants(*c)) continue;
-        if (c->placedTrigger) {
-          if (c->object && c->objectInWorld) tryProxy(c->object->getBroadphaseHandle());
-        } else {
-          solids = true;
-        }
-      }
-      if (solids && b->hasSolid) tryProxy(b->rb->getBroadphaseHandle());
-    }
-  }
-  if (!cb.bestCollider) return false;
-  hit.collider = cb.bestCollider->owner;
-  hit.point = cb.bestHit.point;
-  hit.normal = cb.bestHit.normal;
-  hit.distance = cb.bestHit.distance;
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,8 +14,6 @@ namespace {
 
 PhysicsWorld::State* StateOf(const Rigidbody::Impl& b) { return b.world ? &b.world->state() : nullptr; }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 btVector3 LinearFactor(std::uint32_t c) {
   return {(c & kFreezePositionX) ? 0.0f : 1.0f, (c & kFreezePositionY) ? 0.0f : 1.0f,
           (c & kFreezePositionZ) ? 0.0f : 1.0f};
