@@ -1,5 +1,6 @@
 // The settings file: Settings::LoadFile takes the whole file or nothing (the settings before stay
-// as they were), and the application section is taken or refused with one error line.
+// as they were), and each service's section (application, ads) is taken or refused with one
+// error line naming the file.
 
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 #include "Contract.h"
 #include "TempFile.h"
 #include "services/Application.h"
+#include "services/Services.h"
 #include "services/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,8 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::Require(engine::Settings::Root().is_object(), "settings that are not an object");
   engine::Application::Reset();
+  engine::services::Services::Reset();
+  error.clear();
+  if (!engine::services::Services::Configure(&error)) fuzz::RequireErrorLine(error, path);
   error.clear();
   if (!engine::Application::ApplySettings(&error)) fuzz::RequireErrorLine(error, path);
   engine::Application::Reset();
+  engine::services::Services::Reset();
   return 0;
 }
