@@ -16,6 +16,7 @@
 #include "race/PlayerController.h"
 #include "race/VornButtons.h"
 #include "scenes/CenteredRow.h"
+#include "scenes/NameTagPlacement.h"
 #include "scenes/ShapeButtonKeys.h"
 #include "scenes/ShapeIcons.h"
 #include "interface/TextBinders.h"
@@ -281,6 +282,8 @@ HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets
 
   BuildLevelBar(look, root, assets);
   hud.buttons = &BuildShapeButtons(look, root, player, ais);
+  if (Transform* bar = root.Find(kLevelBarName)) hud.levelBar = &RectTransform::Of(bar->gameObject());
+  hud.buttonRow = &RectTransform::Of(hud.buttons->gameObject());
 
   // The place, big, once the player is through the finish gate (empty until then).
   Text& place = Label(look, root, kPlaceTextName, "", {900.0f, 280.0f}, 230.0f);
@@ -305,7 +308,7 @@ HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets
 }
 
 GameObject& BuildNameTag(engine::World& world, const Look& look, const RaceAssets& assets,
-                         std::size_t racer) {
+                         std::size_t racer, const HudObjects& hud) {
   GameObject& tag = world.CreateObject(std::string("NameTag_") + kRacerColours[racer]);
   auto& follow = tag.AddComponent<CanvasFollow>();
   follow.m_OnPlayerShapeChange = assets.shapeChange[racer];
@@ -328,6 +331,13 @@ GameObject& BuildNameTag(engine::World& world, const Look& look, const RaceAsset
   Text& name = Label(look, pill.transform(), "Name", "", {330.0f, 84.0f}, 54.0f);
   name.outlineWidth = 4.0f;
   BindText(name, assets.racerName[racer]);
+
+  auto& placement = tag.AddComponent<NameTagPlacement>();
+  placement.follow = &follow;
+  placement.face = &rt;
+  placement.above = hud.levelBar;
+  placement.below = hud.buttonRow;
+  placement.own = racer == 0;
   return tag;
 }
 

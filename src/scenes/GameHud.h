@@ -21,10 +21,18 @@ class AIController;
 class PlayerController;
 class VornButtons;
 
+namespace engine {
+class RectTransform;
+}
+
 namespace scenes {
 
 struct HudObjects {
   VornButtons* buttons = nullptr;
+  // The controls the name tags keep clear of: the level bar (the title is above it) and the row
+  // of shape buttons.
+  engine::RectTransform* levelBar = nullptr;
+  engine::RectTransform* buttonRow = nullptr;
   engine::GameObject* completePanel = nullptr;
 };
 
@@ -32,9 +40,10 @@ struct HudObjects {
 HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets& assets,
                         PlayerController& player, const std::array<AIController*, 3>& ais);
 
-// The name tag of racer `racer` (0 the player, 1 to 3 blue, green, red).
+// The name tag of racer `racer` (0 the player, 1 to 3 blue, green, red), kept readable and clear
+// of the race screen's controls (NameTagPlacement).
 engine::GameObject& BuildNameTag(engine::World& world, const Look& look, const RaceAssets& assets,
-                                 std::size_t racer);
+                                 std::size_t racer, const HudObjects& hud);
 
 // Names of the HUD's objects that tests and scripts look for.
 inline constexpr const char* kCanvasName = "Canvas";

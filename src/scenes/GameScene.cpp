@@ -106,7 +106,7 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   hint.buttons = out.buttons;
   hint.IgnoreMe = data.tuning.probeIgnore;
   out.completePanel = hud.completePanel;
-  for (std::size_t i = 0; i < kRacerCount; ++i) BuildNameTag(world, data.look, assets, i);
+  for (std::size_t i = 0; i < kRacerCount; ++i) BuildNameTag(world, data.look, assets, i, hud);
   auto& faker = world.CreateObject("Faker").AddComponent<Faker>();
   for (std::size_t i = 1; i < kRacerCount; ++i)
     faker.m_StringEventChannelSOs.emplace_back(assets.racerName[i]);

@@ -9,6 +9,7 @@
 
 #include "audio/AudioSource.h"
 #include "engine/Engine.h"
+#include "graphics/Camera.h"
 #include "graphics/Screen.h"
 #include "levels/Demo_LevelManager.h"
 #include "prefs/Prefs.h"
@@ -220,6 +221,47 @@ TEST_F(GameSceneTest, AtTheStartThePlayersButtonIsChosenAndAStuckPlayerSeesTheBu
   world->Frame();
   EXPECT_EQ(hint->pulsing(), -1);
   EXPECT_EQ(runnerButton.localScale(), size);
+}
+
+// Racing level 1 with the bot: on every frame the player's tag is shown, and every tag shown lies
+// between the shape buttons and the level bar, at least 3% of the screen's height tall.
+TEST_F(GameSceneTest, NameTagsStayReadableAndClearOfTheControls) {
+  Application::SetLaunchFlag("lookahead");
+  Application::SetLaunchFlag("autoplay");
+  Build();
+  auto edges = [](const char* path, World& w) {
+    Vector3 c[4];
+    RectTransform::Of(*FindByPath(w, path)).GetWorldCorners(c);
+    return std::pair{std::min(c[0].y, c[1].y), std::max(c[1].y, c[2].y)};
+  };
+  int shown = 0;
+  for (int frame = 0; frame < 60 * 25; ++frame) {
+    world->Frame();
+    if (frame < 60 * 3) continue;
+    const float buttonsTop = edges("Canvas/ShapeButtons", *world).second;
+    const float barBottom = edges("Canvas/LevelBar", *world).first;
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    for (const char* name : {"NameTag_Player", "NameTag_RacerBlue", "NameTag_RacerGreen", "NameTag_RacerRed"}) {
+      GameObject* tag = world->Find(name);
+      ASSERT_NE(tag, nullptr) << name;
+      GameObject& face = tag->transform().Find("Canvas")->gameObject();
+      if (std::string(name) == "NameTag_Player") {
+        ASSERT_TRUE(face.activeSelf()) << "frame " << frame;
+      }
+      if (!face.activeSelf()) continue;
+      ++shown;
+      Vector3 c[4];
+      RectTransform::Of(face).GetWorldCorners(c);
+      // The face's bottom and top edges, at their middles.
+      const float lo = camera->WorldToScreenPoint((c[0] + c[3]) * 0.5f).y;
+      const float hi = camera->WorldToScreenPoint((c[1] + c[2]) * 0.5f).y;
+      EXPECT_GE(lo, buttonsTop - 1.0f) << name << " frame " << frame;
+      EXPECT_LE(hi, barBottom + 1.0f) << name << " frame " << frame;
+      EXPECT_GE(hi - lo, 0.028f * 960.0f - 1.0f) << name << " frame " << frame;
+    }
+  }
+  EXPECT_GT(shown, 60 * 22);
 }
 
 TEST_F(GameSceneTest, NameTagsShowTheStoredPlayerNameOrYouAndAComputerNameEach) {
