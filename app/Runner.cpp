@@ -122,6 +122,30 @@ int Runner::Prepare() {
     }
   }
 
+  // The mode: a window unless --headless. A run that asks for a window and cannot have one stops
+  // here, before the store is opened or anything runs (exit code 1): a headless run nobody asked
+  // for has no input and never ends.
+  m_Mode = RunMode::Headless;
+  if (!m_Options.headless) {
+    std::string why;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!FrontEnd()) {
+      why = "this build has no windowed mode";
+    } else if ((!display || !*display) && (!wayland || !*wayland)) {
+      why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    } else if (FrontEnd()->available && !FrontEnd()->available(m_Options, &why)) {
+      if (why.empty()) why = "the window cannot be opened";
+    } else {
+      m_Mode = RunMode::Windowed;
+    }
+    if (m_Mode == RunMode::Headless) {
+      return Fail(why + ": to play, start it on a desktop or under a virtual display (xvfb-run -a vorning); "
+                        "to run without a window, add --headless",
+                  1);
+    }
+  }
+
   // From here on what happens is traced.
   if (m_Options.trace && !engine::Trace::StartFile(*m_Options.trace)) {
     return Fail("--trace '" + *m_Options.trace + "': cannot be written (" + std::strerror(errno) + ")", 2);
@@ -147,23 +171,6 @@ int Runner::Prepare() {
   // What the analytics services would have sent, beside the store.
   engine::services::EventLog::Open((fs::path(prefsPath).parent_path() / "analytics.jsonl").string());
 
-  // The mode: a window when asked for and possible, else headless.
-  m_Mode = RunMode::Headless;
-  if (!m_Options.headless) {
-    std::string why;
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!FrontEnd()) {
-      why = "this build has no windowed mode yet";
-    } else if ((!display || !*display) && (!wayland || !*wayland)) {
-      why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
-    } else if (FrontEnd()->available && !FrontEnd()->available(m_Options, &why)) {
-      if (why.empty()) why = "the window cannot be opened";
-    } else {
-      m_Mode = RunMode::Windowed;
-    }
-    if (m_Mode == RunMode::Headless) std::fprintf(stderr, "vorning: %s; running headless.\n", why.c_str());
-  }
   if (m_Mode == RunMode::Headless && m_Options.screenshot) {
     std::fprintf(stderr,
                  "vorning: --screenshot needs a window (run under xvfb-run); none will be written.\n");

@@ -139,15 +139,29 @@ TEST_F(EndToEnd, MaxSecondsEndsTheRunOnUnscaledTime) {
   EXPECT_NEAR(lines.back()["rt"].get<double>(), 0.25, 1e-6);
 }
 
-TEST_F(EndToEnd, WithoutAWindowTheRunSaysSoAndGoesHeadless) {
-  Outcome o = Run({"--prefs", dir / "p.db", "--max-seconds", "0.1"});
-  EXPECT_EQ(o.code, 0);
-  EXPECT_NE(o.err.find("running headless"), std::string::npos) << o.err;
+// A run that was not asked to be headless, on a machine without a display: one line on how to
+// play or run headless, exit code 1, and nothing started (no store, no trace).
+TEST_F(EndToEnd, WithoutADisplayAWindowedRunSaysHowToPlayAndStops) {
+  const fs::path data = dir / "data";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--autoplay"}, {"--max-seconds", "5", "--trace", (dir / "t.jsonl").string()}}) {
+    Outcome o = Run(args, {{"XDG_DATA_HOME", data.string()}});
+    EXPECT_EQ(o.code, 1) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    for (const char* part : {"vorning: no display", "xvfb-run", "--headless"}) {
+      EXPECT_NE(o.err.find(part), std::string::npos) << part << "\n" << o.err;
+    }
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(fs::exists(data)) << "the player's store was opened";
+    EXPECT_FALSE(fs::exists(dir / "t.jsonl")) << "the run started";
+  }
+}
 
-  // A screenshot asked for without a window is not silently dropped.
+// A script's screenshot in a headless run is not silently dropped.
+TEST_F(EndToEnd, AScreenshotWithoutAWindowIsNotSilentlyDropped) {
   const fs::path script = Write("shot.txt", "at 0.05 screenshot " + (dir / "s.png").string() + "\n");
-  Outcome shot = Run(
-      {"--prefs", dir / "p.db", "--max-seconds", "0.1", "--screenshot", dir / "f.png", "--script", script});
+  Outcome shot = Run({"--headless", "--prefs", dir / "p.db", "--max-seconds", "0.1", "--screenshot",
+                      dir / "f.png", "--script", script});
   EXPECT_EQ(shot.code, 0);
   EXPECT_NE(shot.err.find("--screenshot needs a window"), std::string::npos) << shot.err;
   EXPECT_NE(shot.err.find("no window in this run"), std::string::npos) << shot.err;
