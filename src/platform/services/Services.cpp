@@ -12,6 +12,9 @@ namespace engine::services {
 namespace {
 
 struct State {
+  // The offline networks' shared state is made first, so it outlives the services that use it
+  // (function statics go in the reverse order of their making).
+  bool offlineFirst = (OfflineAds::behaviour(), OfflineBehaviour(), true);
   std::unique_ptr<MediationAds> mediation;
   std::unique_ptr<DirectAds> direct;
   AdUnits units;

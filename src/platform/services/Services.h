@@ -13,6 +13,24 @@
 //   Services::haptics(), toast()   (services/Feedback.h)
 //   Services::consentTestDeviceId() the consent test device from the settings
 //
+// For example, a mediation rewarded ad as an ads front would drive it:
+//
+//   MediationAds& max = Services::mediation();
+//   max.rewarded.loaded.Subscribe([](const std::string& unit, const MediationAdInfo&) { ... });
+//   max.rewarded.receivedReward.Subscribe([](const std::string&, const MediationReward&,
+//                                            const MediationAdInfo&) { /* grant */ });
+//   max.rewarded.hidden.Subscribe([&](const std::string& unit, const MediationAdInfo&) {
+//     max.LoadRewardedAd(unit);  // the next one
+//   });
+//   max.SetSdkKey(Services::adUnits().sdkKey);
+//   max.sdkInitialized.Subscribe([&] { max.LoadRewardedAd(Services::adUnits().mediationRewarded); });
+//   max.InitializeSdk();
+//   ...
+//   if (max.IsRewardedAdReady(unit)) max.ShowRewardedAd(unit);
+//
+// Subscriptions are by id (Notification::Subscribe returns one for Unsubscribe); the services
+// live for the whole run, so a component that subscribes unsubscribes when it goes.
+//
 // Configure() reads the services' sections of the settings (services/Settings.h) once at
 // start-up; a wrong field is one error naming it and nothing is applied. Completions and
 // notifications of every service come at step 3 of a later frame (services/MainThread.h).
