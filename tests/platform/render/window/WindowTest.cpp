@@ -306,4 +306,61 @@ TEST(WindowEvents, MinimisingOrLosingFocusPausesTheWorldOnceAndComingBackResumes
   window->SetPauseHandler(nullptr);
 }
 
+// The hook sees every event first, in the engine's own terms; Escape asks to quit unless the hook
+// took it (an input field being edited) or it is a held key's repeat; the system's quit asks too.
+// Each case has a window of its own, since a window that was asked to quit stays so.
+TEST(WindowEvents, EscapeAndQuitEndTheRunUnlessTheHookTookTheKey) {
+  REQUIRE_WINDOW();
+  WindowSettings settings;
+  settings.hidden = true;
+  settings.vsync = false;
+  auto push = [](Uint32 type, SDL_Keycode key = SDLK_UNKNOWN, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  };
+  World world;
+  {
+    std::unique_ptr<Window> own = Window::Open(settings);
+    ASSERT_TRUE(own);
+    own->PollEvents(world);  // whatever the display sent so far
+    std::vector<WindowEvent> keys;
+    bool take = false;
+    own->SetEventHook([&](const WindowEvent& e) {
+      if (e.type != WindowEvent::Type::KeyDown) return false;
+      keys.push_back(e);
+      return take;
+    });
+    take = true;
+    push(SDL_KEYDOWN, SDLK_ESCAPE);
+    own->PollEvents(world);
+    EXPECT_FALSE(own->quitRequested()) << "the hook took Escape";
+    take = false;
+    push(SDL_KEYDOWN, SDLK_ESCAPE, /*repeat=*/true);
+    push(SDL_KEYDOWN, SDLK_1);
+    own->PollEvents(world);
+    EXPECT_FALSE(own->quitRequested()) << "a repeat of a held Escape";
+    push(SDL_KEYDOWN, SDLK_ESCAPE);
+    own->PollEvents(world);
+    EXPECT_TRUE(own->quitRequested());
+
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].key, WindowKey::Escape);
+    EXPECT_FALSE(keys[0].repeat);
+    EXPECT_TRUE(keys[1].repeat);
+    EXPECT_EQ(keys[2].key, WindowKey::Character);
+    EXPECT_EQ(keys[2].character, '1');
+  }
+  {
+    std::unique_ptr<Window> own = Window::Open(settings);
+    ASSERT_TRUE(own);
+    own->PollEvents(world);
+    push(SDL_QUIT);
+    own->PollEvents(world);
+    EXPECT_TRUE(own->quitRequested());
+  }
+}
+
 }  // namespace
