@@ -1,12 +1,14 @@
 #include "scenes/ContentMaker.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/Log.h"
 #include "scenes/GameSounds.h"
 #include "scenes/ShapeIcons.h"
 
@@ -36,11 +38,24 @@ class Maker {
   std::thread m_Thread;
 };
 
+// The bank the build writes beside the executable.
+std::string BankBesideTheExecutable() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : (exe.parent_path() / kSoundBankFile).string();
+}
+
 }  // namespace
 
 void MakeContentInBackground() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // The sounds the build made, when they are there (a few milliseconds; synthesising them takes
+    // a few hundred). Without the file the maker synthesises them.
+    const std::string bank = BankBesideTheExecutable();
+    std::string error;
+    if (!bank.empty() && std::filesystem::exists(bank) && !GameSounds::LoadBank(bank, &error))
+      engine::Log::Warning(error + "; the sounds are made anew.");
     std::vector<std::function<void()>> pieces;
     pieces.emplace_back([] { ShapeIcons(); });
     std::vector<std::string> music;

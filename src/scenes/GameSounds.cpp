@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -238,6 +241,95 @@ engine::AudioClipPtr GameSounds::Make(std::string_view name) {
   if (recipe)
     made.set_value(engine::AudioClip::FromSamples(std::string(name), recipe(), engine::synth::kFrequency, 1));
   return clip.get();
+}
+
+namespace {
+
+// The bank file: the magic and version, the number of clips, then per clip its name (length and
+// bytes), frequency, channels, sample count and the samples as 32-bit floats; little-endian as
+// written on this machine, read back only by the build that wrote it.
+constexpr char kBankMagic[8] = {'V', 'R', 'S', 'B', 'A', 'N', 'K', '1'};
+
+template <class T>
+void Put(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <class T>
+bool Take(const std::string& in, std::size_t& at, T& v) {
+  if (in.size() - at < sizeof v) return false;
+  std::memcpy(&v, in.data() + at, sizeof v);
+  at += sizeof v;
+  return true;
+}
+
+}  // namespace
+
+bool GameSounds::SaveBank(const std::string& path, std::string* error) {
+  std::string out(kBankMagic, sizeof kBankMagic);
+  Put(out, static_cast<std::uint32_t>(Names().size()));
+  for (const std::string& name : Names()) {
+    const engine::AudioClipPtr clip = Make(name);
+    Put(out, static_cast<std::uint32_t>(name.size()));
+    out += name;
+    Put(out, static_cast<std::int32_t>(clip->frequency()));
+    Put(out, static_cast<std::int32_t>(clip->channels()));
+    Put(out, static_cast<std::uint64_t>(clip->samples().size()));
+    out.append(reinterpret_cast<const char*>(clip->samples().data()), clip->samples().size() * sizeof(float));
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(out.data(), static_cast<std::streamsize>(out.size()));
+  file.close();
+  if (!file) {
+    if (error) *error = "cannot write the sound bank '" + path + "'";
+    return false;
+  }
+  return true;
+}
+
+bool GameSounds::LoadBank(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "sound bank '" + path + "': " + why;
+    return false;
+  };
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return fail("cannot be read");
+  const std::string in((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (in.size() < sizeof kBankMagic || in.compare(0, sizeof kBankMagic, kBankMagic, sizeof kBankMagic) != 0)
+    return fail("not a sound bank of this version");
+  std::size_t at = sizeof kBankMagic;
+  std::uint32_t count = 0;
+  if (!Take(in, at, count) || count != Names().size()) return fail("holds other sounds than this game's");
+  std::vector<std::pair<std::string, engine::AudioClipPtr>> clips;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    std::uint32_t length = 0;
+    std::int32_t frequency = 0, channels = 0;
+    std::uint64_t samples = 0;
+    if (!Take(in, at, length) || in.size() - at < length) return fail("cut short");
+    std::string name = in.substr(at, length);
+    at += length;
+    if (!Take(in, at, frequency) || !Take(in, at, channels) || !Take(in, at, samples))
+      return fail("cut short");
+    if (Recipes().find(name) == Recipes().end()) return fail("holds an unknown sound '" + name + "'");
+    if (frequency != engine::synth::kFrequency || channels != 1) return fail("damaged at '" + name + "'");
+    if (samples > (in.size() - at) / sizeof(float)) return fail("cut short");
+    std::vector<float> data(static_cast<std::size_t>(samples));
+    std::memcpy(data.data(), in.data() + at, data.size() * sizeof(float));
+    at += data.size() * sizeof(float);
+    for (float v : data)
+      if (!std::isfinite(v) || v < -1.0f || v > 1.0f) return fail("damaged at '" + name + "'");
+    clips.emplace_back(name, engine::AudioClip::FromSamples(name, std::move(data), frequency, channels));
+  }
+  if (at != in.size()) return fail("has bytes past its last sound");
+  Bank& bank = TheBank();
+  std::lock_guard lock(bank.mutex);
+  for (auto& [name, clip] : clips) {
+    if (bank.clips.count(name)) continue;  // made already: the same samples
+    std::promise<engine::AudioClipPtr> ready;
+    ready.set_value(std::move(clip));
+    bank.clips.emplace(name, ready.get_future().share());
+  }
+  return true;
 }
 
 const std::vector<std::string>& GameSounds::Names() {

@@ -29,6 +29,15 @@ class GameSounds {
 
   static const std::vector<std::string>& Names();
 
+  // The bank as a file: every clip made now (all of them first), so a run can load them instead of
+  // synthesising them (the build writes one beside the executable). False with `error` set when
+  // the file cannot be written.
+  static bool SaveBank(const std::string& path, std::string* error = nullptr);
+  // Takes the clips of a file SaveBank wrote into the bank (those not made yet, of the names the
+  // game knows). False with `error` set, and nothing taken, when the file is missing, from another
+  // version of the game's sounds, or damaged.
+  static bool LoadBank(const std::string& path, std::string* error = nullptr);
+
   // Music loops in order ("music1", ...); a level picks loop `index % MusicCount()`.
   static int MusicCount();
   static engine::AudioClipPtr Music(int index);

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +82,59 @@ TEST(GameSoundsTest, WhileTheContentMakerRunsEveryThreadGetsTheOneSharedClipOfAN
   // The icons are the maker's too: one list, whoever asked first.
   EXPECT_EQ(scenes::ShapeIcons().size(), static_cast<std::size_t>(kShapeCount));
   EXPECT_EQ(&scenes::ShapeIcons(), &scenes::ShapeIcons());
+}
+
+// The bank file the build writes: read back it gives the same samples; a file cut short, of another
+// version or damaged is refused with the reason and nothing of it taken.
+TEST(GameSoundsTest, TheBankFileGivesBackTheSameSamplesAndADamagedOneIsRefused) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorning_sound_bank_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "bank.bin").string();
+  std::string error;
+  ASSERT_TRUE(GameSounds::SaveBank(path, &error)) << error;
+  EXPECT_TRUE(GameSounds::LoadBank(path, &error)) << error;
+  // The clips are made already here, so the bank keeps them; the file holds the same samples.
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const std::string& name : GameSounds::Names()) {
+    const auto& samples = GameSounds::Make(name)->samples();
+    SCOPED_TRACE(name);
+    ASSERT_NE(samples.size(), 0u);
+    EXPECT_NE(bytes.find(std::string(reinterpret_cast<const char*>(samples.data()), samples.size() * 4)),
+              std::string::npos);
+  }
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } damaged[] = {
+      {"cut short", bytes.substr(0, bytes.size() / 2), "cut short"},
+      {"another version", "VRSBANK0" + bytes.substr(8), "not a sound bank of this version"},
+      {"a bad sample",
+       [&] {
+         std::string b = bytes;
+         const float big = 7.0f;
+         std::memcpy(&b[b.size() - sizeof big], &big, sizeof big);
+         return b;
+       }(),
+       "damaged at"},
+      {"bytes past the end", bytes + "x", "past its last sound"},
+      {"empty", "", "not a sound bank"},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << d.bytes;
+    }
+    error.clear();
+    EXPECT_FALSE(GameSounds::LoadBank(path, &error));
+    EXPECT_NE(error.find(d.reason), std::string::npos) << error;
+  }
+  EXPECT_FALSE(GameSounds::LoadBank((dir / "missing.bin").string(), &error));
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(GameSoundsTest, LoopsJoinWithoutAStep) {
