@@ -1,12 +1,9 @@
 #include "engine/World.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <map>
 
 #include "engine/Log.h"
-#include "engine/Operations.h"
 
 namespace engine {
 
@@ -40,7 +37,7 @@ std::uint8_t TicksOf(Component& c) {
 
 namespace {
 thread_local World* s_Current = nullptr;
-// Waits are given in float seconds; deadlines within this of the clock count as reached.
+// Delayed destroys are due within this of the clock (as routines' and timed calls' deadlines).
 constexpr double kTimeEpsilon = 1e-5;
 
 std::map<std::string, Template, std::less<>>& TemplateRegistry() {
@@ -48,25 +45,6 @@ std::map<std::string, Template, std::less<>>& TemplateRegistry() {
   return r;
 }
 }  // namespace
-
-struct World::RoutineEntry {
-  std::uint64_t id;
-  Ref<Component> owner;
-  const Component* ownerPtr;
-  const GameObject* object;
-  Routine::Handle handle;
-  bool running = false;
-  bool stopped = false;
-  bool done = false;
-};
-
-struct World::Invocation {
-  Ref<Component> target;
-  const Component* targetPtr;
-  std::string operation;
-  double due;
-  std::uint64_t seq;
-};
 
 struct World::DelayedDestroy {
   Ref<Object> target;
@@ -93,10 +71,7 @@ World::~World() {
     if (!go->m_Transform->parent() && !go->m_Removed) MarkDestroyed(*go);
   }
   RemoveDestroyed();
-  for (auto& r : m_Routines) {
-    if (r->handle) r->handle.destroy();
-  }
-  m_Routines.clear();
+  m_Routines.Clear();
   m_SystemLookups.clear();
   m_Systems.clear();
   m_SystemLookups.clear();
@@ -129,8 +104,8 @@ void World::Frame() {
   RunPhysicsTicks();                                      // 2. ticks, steps, contacts
   EachSystem(&Subsystem::Input);                          // 3. input
   TickAll(&Component::Update, kTickUpdate);               // 4. frame ticks
-  ResumeRoutines(false);                                  // 5. routines whose wait is over,
-  RunDueInvocations();                                    //    due timed invocations
+  m_Routines.Resume(false, m_Time);                       // 5. routines whose wait is over,
+  m_TimedCalls.RunDue(m_Time);                            //    due timed invocations
   RunDelayedDestroys();                                   //    (and delayed destroys)
   EachSystem(&Subsystem::TweenUpdate);                    // 6. tweens and delayed calls
   EachSystem(&Subsystem::AnimationUpdate);                // 7. animation
@@ -138,7 +113,7 @@ void World::Frame() {
   if (m_Rendering) {
     EachSystem(&Subsystem::Render);                       // 9. rendering
   }
-  ResumeRoutines(true);                                   // 10. end-of-frame waits
+  m_Routines.Resume(true, m_Time);                        // 10. end-of-frame waits
   RemoveDestroyed();                                      // 11. removal
   m_InFrame = false;
   for (std::size_t i = 0; i < m_Systems.size(); ++i) {    // then: scene loads take effect
@@ -173,78 +148,14 @@ void World::EnsureStarted(Component& c) {
   if (c.m_Started || !c.m_Live) return;
   c.m_Started = true;
   if (c.m_Index < m_Components.size() && m_Components[c.m_Index] == &c) {
-    m_LiveFlags[c.m_Index] &= static_cast<std::uint8_t>(~kUnstarted);
+    m_TickIndex.Clear(c.m_Index, kUnstarted);
   }
   c.Start();
 }
 
-void World::MarkBlock(std::size_t block, std::uint8_t flags) {
-  const std::uint64_t bit = std::uint64_t{1} << (block & 63);
-  for (int b = 0; flags; ++b, flags >>= 1) {
-    if (flags & 1u) m_BlockBits[b][block >> 6] |= bit;
-  }
-}
-
-void World::RecountBlock(std::size_t block) {
-  const std::size_t start = block << kFlagBlockShift;
-  const std::size_t end = std::min(start + kFlagBlock, m_LiveFlags.size());
-  std::uint8_t all = 0;
-  for (std::size_t k = start; k < end; ++k) all |= m_LiveFlags[k];
-  const std::uint64_t bit = std::uint64_t{1} << (block & 63);
-  for (auto& bits : m_BlockBits) bits[block >> 6] &= ~bit;
-  MarkBlock(block, all);
-}
-
-std::uint64_t World::BlockWord(std::size_t w, std::uint8_t mask) const {
-  std::uint64_t word = 0;
-  for (int b = 0; mask; ++b, mask >>= 1) {
-    if (mask & 1u) word |= m_BlockBits[b][w];
-  }
-  return word;
-}
-
-void World::SetFlags(std::size_t i, std::uint8_t flags) {
-  m_LiveFlags[i] = flags;
-  MarkBlock(i >> kFlagBlockShift, flags);
-}
-
-std::size_t World::NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask) {
-  const std::uint64_t wanted = 0x0101010101010101ull * mask;
-  const std::size_t words = m_BlockBits[0].size();
-  while (i < end) {
-    // The next block at or after i's that may hold a flag of `mask`.
-    std::size_t block = i >> kFlagBlockShift;
-    std::size_t w = block >> 6;
-    std::uint64_t word = BlockWord(w, mask) & (~std::uint64_t{0} << (block & 63));
-    while (!word) {
-      if (++w >= words) return end;
-      word = BlockWord(w, mask);
-    }
-    block = (w << 6) + static_cast<std::size_t>(std::countr_zero(word));
-    const std::size_t blockStart = block << kFlagBlockShift;
-    if (blockStart >= end) return end;
-    const std::size_t from = std::max(i, blockStart);
-    const std::size_t blockEnd = std::min(blockStart + kFlagBlock, m_LiveFlags.size());
-    const std::size_t stop = std::min(blockEnd, end);
-    // Eight flags at a time through the runs that have none (renderers without ticks).
-    std::size_t j = from;
-    while (j + 8 <= stop) {
-      std::uint64_t eight;
-      std::memcpy(&eight, m_LiveFlags.data() + j, sizeof eight);
-      if (eight & wanted) break;
-      j += 8;
-    }
-    while (j < stop && !(m_LiveFlags[j] & mask)) ++j;
-    if (j < stop) return j;
-    // The whole block holds nothing of `mask`: forget what it no longer holds.
-    if (from == blockStart && stop == blockEnd) RecountBlock(block);
-    i = stop;
-  }
-  return end;
-}
-
 void World::RunPendingStarts() {
-  for (std::size_t i = 0; (i = NextFlagged(i, m_Components.size(), kUnstarted)) < m_Components.size(); ++i) {
+  for (std::size_t i = 0;
+       (i = m_TickIndex.NextFlagged(i, m_Components.size(), kUnstarted)) < m_Components.size(); ++i) {
     Component* c = m_Components[i];
     if (c && c->m_Live && !c->m_Started && !c->m_PendingDestroy) EnsureStarted(*c);
   }
@@ -269,7 +180,7 @@ void World::TickAll(void (Component::*tick)(), std::uint8_t flag) {
   // Most components of a big scene are not live, and most live ones do not have this tick
   // (calling it would do nothing); those still to be started are visited for their Start.
   const auto mask = static_cast<std::uint8_t>(flag | kUnstarted);
-  for (std::size_t i = 0; (i = NextFlagged(i, n, mask)) < n; ++i) {
+  for (std::size_t i = 0; (i = m_TickIndex.NextFlagged(i, n, mask)) < n; ++i) {
     Component* c = m_Components[i];
     if (!c || !c->m_Live || c->m_PendingDestroy) continue;
     if (!c->m_Started) EnsureStarted(*c);
@@ -279,175 +190,35 @@ void World::TickAll(void (Component::*tick)(), std::uint8_t flag) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Routines and timed invocations
-
-namespace detail {
-double NowScaled() { return World::Current().time().time; }
-double NowReal() { return World::Current().time().unscaledTime; }
-}  // namespace detail
-
-void Routine::promise_type::unhandled_exception() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Error(std::string("routine stopped by an exception: ") + e.what());
-  } catch (...) {
-    Log::Error("routine stopped by an exception");
-  }
-}
+// Routines and timed invocations (engine/Scheduler.h holds them)
 
 RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
-  Routine::Handle h = routine.Release();
-  if (!h) return {};
   if (!owner.gameObject().m_Live || owner.m_PendingDestroy) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
     Log::Warning("Routine not started: '" + owner.gameObject().name() + "' is inactive.");
     h.destroy();
     return {};
   }
-  auto entry = std::make_unique<RoutineEntry>();
-  entry->id = m_NextRoutineId++;
-  entry->owner = Ref<Component>(owner);
-  entry->ownerPtr = &owner;
-  entry->object = &owner.gameObject();
-  entry->handle = h;
-  RoutineEntry* e = entry.get();
-  m_Routines.push_back(std::move(entry));
-  RoutineHandle result{e->id};
-  // Runs at once up to its first wait.
-  e->running = true;
-  h.resume();
-  e->running = false;
-  if (h.done()) e->done = true;
-  if (e->done || e->stopped) {
-    e->handle.destroy();
-    e->handle = {};
-    e->done = true;
-  }
-  return result;
+  return m_Routines.Start(owner, std::move(routine));
 }
 
-void World::StopRoutine(RoutineHandle handle) {
-  for (auto& r : m_Routines) {
-    if (r->id != handle.id || r->done) continue;
-    r->stopped = true;
-    if (!r->running) {
-      r->handle.destroy();
-      r->handle = {};
-      r->done = true;
-    }
-  }
-}
-
-void World::StopRoutines(const Component& owner) {
-  for (auto& r : m_Routines) {
-    if (r->ownerPtr != &owner || r->done) continue;
-    r->stopped = true;
-    if (!r->running) {
-      r->handle.destroy();
-      r->handle = {};
-      r->done = true;
-    }
-  }
-}
-
-void World::StopRoutines(const GameObject& object) {
-  for (auto& r : m_Routines) {
-    if (r->object != &object || r->done) continue;
-    r->stopped = true;
-    if (!r->running) {
-      r->handle.destroy();
-      r->handle = {};
-      r->done = true;
-    }
-  }
-}
-
-bool World::IsRunning(RoutineHandle handle) const {
-  for (auto& r : m_Routines) {
-    if (r->id == handle.id) return !r->done;
-  }
-  return false;
-}
-
-std::size_t World::RoutineCount() const {
-  std::size_t n = 0;
-  for (auto& r : m_Routines) n += r->done ? 0 : 1;
-  return n;
-}
-
-void World::ResumeRoutines(bool endOfFrame) {
-  const std::size_t n = m_Routines.size();  // routines started during this pass wait a frame
-  for (std::size_t i = 0; i < n; ++i) {
-    RoutineEntry* e = m_Routines[i].get();
-    if (e->done || e->running) continue;
-    auto& wait = e->handle.promise().wait;
-    bool ready = false;
-    bool isEnd = std::holds_alternative<WaitForEndOfFrame>(wait);
-    if (isEnd != endOfFrame) continue;
-    if (isEnd || std::holds_alternative<NextFrame>(wait)) {
-      ready = true;
-    } else if (auto* s = std::get_if<detail::ScaledDeadline>(&wait)) {
-      ready = m_Time.time + kTimeEpsilon >= s->at;
-    } else if (auto* r = std::get_if<detail::RealDeadline>(&wait)) {
-      ready = m_Time.unscaledTime + kTimeEpsilon >= r->at;
-    } else if (auto* u = std::get_if<WaitUntil>(&wait)) {
-      ready = !u->predicate || u->predicate();
-    } else if (auto* o = std::get_if<WaitForOperation>(&wait)) {
-      ready = !o->operation || o->operation->isDone;
-    }
-    if (!ready || e->done) continue;
-    e->running = true;
-    e->handle.resume();
-    e->running = false;
-    if (e->handle.done() || e->stopped) {
-      e->handle.destroy();
-      e->handle = {};
-      e->done = true;
-    }
-  }
-  // Forget finished routines (new ones may have been appended meanwhile).
-  std::erase_if(m_Routines, [](const std::unique_ptr<RoutineEntry>& r) { return r->done; });
-}
+void World::StopRoutine(RoutineHandle handle) { m_Routines.Stop(handle); }
+void World::StopRoutines(const Component& owner) { m_Routines.StopAll(owner); }
+void World::StopRoutines(const GameObject& object) { m_Routines.StopAll(object); }
+bool World::IsRunning(RoutineHandle handle) const { return m_Routines.IsRunning(handle); }
+std::size_t World::RoutineCount() const { return m_Routines.Count(); }
 
 void World::Invoke(Component& target, std::string operation, float seconds) {
-  static std::uint64_t seq = 0;
-  m_Invocations.push_back(
-      {Ref<Component>(target), &target, std::move(operation), m_Time.time + std::max(0.0f, seconds), ++seq});
+  m_TimedCalls.Invoke(target, std::move(operation), m_Time.time + std::max(0.0f, seconds));
 }
 
 void World::CancelInvoke(const Component& target, std::string_view operation) {
-  std::erase_if(m_Invocations, [&](const Invocation& i) {
-    return i.targetPtr == &target && (operation.empty() || i.operation == operation);
-  });
+  m_TimedCalls.Cancel(target, operation);
 }
 
 bool World::IsInvoking(const Component& target, std::string_view operation) const {
-  return std::any_of(m_Invocations.begin(), m_Invocations.end(), [&](const Invocation& i) {
-    return i.targetPtr == &target && (operation.empty() || i.operation == operation);
-  });
-}
-
-void World::RunDueInvocations() {
-  if (m_Invocations.empty()) return;
-  std::vector<Invocation> due;
-  for (auto it = m_Invocations.begin(); it != m_Invocations.end();) {
-    if (m_Time.time + kTimeEpsilon >= it->due) {
-      due.push_back(std::move(*it));
-      it = m_Invocations.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  std::sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-  });
-  for (auto& inv : due) {
-    Component* c = inv.target.Get();
-    if (!c || c->m_PendingDestroy) continue;
-    if (!Operations::Call(*c, inv.operation)) {
-      Log::Warning("Invoke: '" + inv.operation + "' is not an operation of '" + c->name() + "'.");
-    }
-  }
+  return m_TimedCalls.IsInvoking(target, operation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -484,11 +255,7 @@ void World::OnComponentAttached(Component& c) {
   c.m_Ticks = TicksOf(c);
   c.m_Index = m_Components.size();
   m_Components.push_back(&c);
-  m_LiveFlags.push_back(0);
-  const std::size_t blocks = (m_LiveFlags.size() + kFlagBlock - 1) / kFlagBlock;
-  if (m_BlockBits[0].size() < (blocks + 63) / 64) {
-    for (auto& bits : m_BlockBits) bits.push_back(0);
-  }
+  m_TickIndex.Add();
   GameObject& go = c.gameObject();
   if (go.m_Live && !go.m_Building) {
     c.m_Awoken = true;
@@ -500,8 +267,8 @@ void World::OnComponentAttached(Component& c) {
 void World::SetLive(Component& c, bool live) {
   c.m_Live = live;
   if (c.m_Index < m_Components.size() && m_Components[c.m_Index] == &c) {
-    SetFlags(c.m_Index,
-             live ? static_cast<std::uint8_t>(kLive | c.m_Ticks | (c.m_Started ? 0 : kUnstarted)) : 0);
+    m_TickIndex.Set(c.m_Index,
+                    live ? static_cast<std::uint8_t>(kLive | c.m_Ticks | (c.m_Started ? 0 : kUnstarted)) : 0);
   }
 }
 
@@ -780,14 +547,11 @@ void World::RemoveDestroyed() {
       if (!c) continue;
       c->m_Index = kept;
       m_Components[kept] = c;
-      m_LiveFlags[kept] = m_LiveFlags[i];
+      m_TickIndex.Move(i, kept);
       ++kept;
     }
     m_Components.resize(kept);
-    m_LiveFlags.resize(kept);
-    const std::size_t blocks = (kept + kFlagBlock - 1) / kFlagBlock;
-    for (auto& bits : m_BlockBits) bits.assign((blocks + 63) / 64, 0);
-    for (std::size_t b = 0; b < blocks; ++b) RecountBlock(b);
+    m_TickIndex.Truncate(kept);
   }
   for (auto& go : m_Objects) {
     if (go->m_Removed) continue;

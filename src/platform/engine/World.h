@@ -2,6 +2,12 @@
 // The world: every scene object, the clock, the routines and timed invocations, the systems of the
 // other platform modules, and the frame loop. One world is current at a time (the latest one
 // created that is still alive); game code reaches it through World::Current().
+//
+// Frame() is the whole frame, step by step. The world keeps its objects and their lifecycle
+// itself; its other concepts are rooms of their own: the tick index (engine/TickIndex.h, which
+// components are live and which ticks they have), the routines and timed calls
+// (engine/Scheduler.h), the systems (System<T>, below), the templates (a registry by name), the
+// scenes (an id per root object) and the look-ups (FindObjectOfType, Find, FindWithTag).
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +21,8 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "engine/Scheduler.h"
+#include "engine/TickIndex.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -198,8 +206,6 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class Transform;
-  struct RoutineEntry;
-  struct Invocation;
   struct DelayedDestroy;
 
   static bool Findable(const Component* c, bool includeInactive);
@@ -207,16 +213,10 @@ class World {
   void RunPendingStarts();
   void RunPhysicsTicks();
   void TickAll(void (Component::*tick)(), std::uint8_t flag);
-  // The first index in [i, end) whose live flags have a bit of `mask`; `end` when none has.
-  std::size_t NextFlagged(std::size_t i, std::size_t end, std::uint8_t mask);
-  // Sets the live flags of entry `i` of m_Components (and the summary of its block).
-  void SetFlags(std::size_t i, std::uint8_t flags);
   // One step of every system. A system created during the pass (a first Play, a first tween from
   // a callback) takes part from the next pass on.
   template <class... A>
   void EachSystem(void (Subsystem::*step)(A...), A... args);
-  void ResumeRoutines(bool endOfFrame);
-  void RunDueInvocations();
   void RunDelayedDestroys();
   void RemoveDestroyed();
   void EnsureStarted(Component& c);
@@ -226,7 +226,7 @@ class World {
   void RefreshActivation(GameObject& root);
   void RefreshActivation(std::span<GameObject* const> roots);
   void SetComponentEnabled(Component& c, bool enabled);
-  // Sets c.m_Live and its flag in m_LiveFlags.
+  // Sets c.m_Live and its flags in the tick index.
   void SetLive(Component& c, bool live);
   void GoLive(Component& c);
   void StopLive(Component& c);
@@ -244,28 +244,16 @@ class World {
   std::vector<Component*> m_Components;                // creation order
   // Per entry of m_Components, read without touching the component: 0 when it is not live, else
   // kLive, the ticks its class has and kUnstarted until its Start ran.
-  std::vector<std::uint8_t> m_LiveFlags;
-  // Which blocks of kFlagBlock entries of m_LiveFlags may hold a flag: per flag bit, one bit per
-  // block (m_BlockBits[bit][block / 64], bit block % 64). A block whose flags were cleared keeps
-  // its bits until a pass finds nothing in it and works them out again. Ticks go straight from one
-  // block that may hold what they look for to the next (whole levels are not live).
-  static constexpr std::size_t kFlagBlockShift = 6;
-  static constexpr std::size_t kFlagBlock = std::size_t{1} << kFlagBlockShift;
-  std::vector<std::uint64_t> m_BlockBits[8];
-  void MarkBlock(std::size_t block, std::uint8_t flags);
-  void RecountBlock(std::size_t block);
-  // Blocks of word `w` that may hold a flag of `mask`.
-  std::uint64_t BlockWord(std::size_t w, std::uint8_t mask) const;
+  TickIndex m_TickIndex;
   std::vector<GameObject*> m_Building;  // created inside a construction scope
   std::vector<std::unique_ptr<Subsystem>> m_Systems;
   // FindSystem's answers: (&detail::kLookupKey<T>, the T* found or nullptr).
   mutable std::vector<std::pair<const void*, void*>> m_SystemLookups;
-  std::vector<std::unique_ptr<RoutineEntry>> m_Routines;
-  std::vector<Invocation> m_Invocations;
+  RoutineScheduler m_Routines;
+  TimedCalls m_TimedCalls;
   std::vector<DelayedDestroy> m_DelayedDestroys;
   std::uint64_t m_NextOrder = 1;
   std::uint64_t m_StructureVersion = 0;
-  std::uint64_t m_NextRoutineId = 1;
   int m_Constructing = 0;
   int m_ActiveScene = 0;
   bool m_Rendering = false;
