@@ -186,17 +186,20 @@ class TerrainPart : public LevelPart {
     GameObject& gate =
         ColliderBox(parent, name + "_Stopper", TerrainTag::BoatStopper, {-hw, surface - 0.5f, z},
                     {hw, surface + kStopperHeight, z + kStopperDepth}, true);
+    // Drawn as a striped boom floating on the water between two short posts on the banks: a bar
+    // across the track at head height swept over the whole screen as the camera passed it.
+    const float centre = (kStopperHeight - 0.5f) / 2.0f;  // of the gate above the surface
     for (float side : {-1.0f, 1.0f}) {
       Part(m_World, gate.transform(), "Post", Mesh::Cylinder(), m_Palette.material("TrainBlocker"),
-           {{side * (hw + 0.3f), 1.7f - 0.5f * kStopperHeight + 0.5f, 0.0f}, {0.3f, 1.8f, 0.3f}, {}}, Deco());
+           {{side * (hw + 0.3f), 0.9f - centre, 0.0f}, {0.3f, 0.9f, 0.3f}, {}}, Deco());
     }
     Part(m_World, gate.transform(), "Bar", Mesh::Box(),
          m_Palette.textured(
              "BoatStopper",
              Textures::Stripes(32, 6, 0.5f, m_Palette.color("TrainBlocker"), m_Palette.color("TrainStripe")),
              {1.0f, 1.0f}),
-         {{0.0f, 3.6f - 0.5f * kStopperHeight + 0.25f, 0.0f},
-          {width + 0.6f, 0.35f, 0.35f},
+         {{0.0f, 0.2f - centre, 0.0f},
+          {width + 0.6f, 0.3f, 0.3f},
           {0.0f, 0.0f, 0.0f}},
          Deco());
   }

@@ -20,14 +20,9 @@ TagPlacement PlaceTag(const TagPlacementInput& in, float minShare, float maxShar
   const float half = in.height * out.scale / 2.0f;
   const float bottom = in.bandBottom + half, top = in.bandTop - half;
   if (top < bottom) return out;  // no room at all
-  out.screenY = in.screenY;
-  if (in.own) {
-    out.screenY = std::clamp(in.screenY, bottom, top);
-  } else if (in.screenY < in.bandBottom || in.screenY > in.bandTop) {
-    return out;  // its racer is behind the controls
-  } else {
-    out.screenY = std::clamp(in.screenY, bottom, top);
-  }
+  const float y = std::max(in.screenY, in.clearOf + half);
+  if (!in.own && (y < in.bandBottom || y > in.bandTop)) return out;  // its racer is behind the controls
+  out.screenY = std::clamp(y, bottom, top);
   out.visible = true;
   return out;
 }
@@ -66,18 +61,6 @@ void NameTagPlacement::LateUpdate() {
   if (m_HasPlaced && at == m_Placed) at = m_Unplaced;
   m_Unplaced = at;
   const float worldHeight = f->sizeDelta().y * m_FaceScale.y * t.lossyScale().y;
-  // Clear above the shape's models.
-  if (const CanvasFollow* c = follow.Get(); c && c->textTransform) {
-    float top = -engine::Mathf::Infinity;
-    for (const engine::MeshRenderer* r : c->textTransform->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
-      if (!r->enabled() || !r->mesh()) continue;
-      const float y = r->mesh()->bounds().Transformed(r->transform().localToWorldMatrix()).max.y;
-      // A part not yet put in place (a wheel for the frame its shape comes in) is no part of it.
-      if (y - c->textTransform->position().y <= kTallestShape) top = std::max(top, y);
-    }
-    if (top > -engine::Mathf::Infinity) at.y = std::max(at.y, top + clearance + worldHeight / 2.0f);
-  }
-
   const float screenHeight = static_cast<float>(engine::Screen::height());
   const engine::Vector3 screen = camera->WorldToScreenPoint(at);
   TagPlacementInput in;
@@ -89,6 +72,21 @@ void NameTagPlacement::LateUpdate() {
   if (const engine::RectTransform* b = below.Get()) in.bandBottom = Edges(*b).second + margin;
   if (const engine::RectTransform* a = above.Get()) in.bandTop = Edges(*a).first - margin;
   in.own = own;
+  // The top of the followed shape's outline on screen: the highest corner of its models' boxes.
+  if (const CanvasFollow* c = follow.Get(); c && c->textTransform && in.inFront) {
+    const float origin = c->textTransform->position().y;
+    for (const engine::MeshRenderer* r : c->textTransform->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+      if (!r->enabled() || !r->mesh()) continue;
+      const engine::Bounds b = r->mesh()->bounds().Transformed(r->transform().localToWorldMatrix());
+      // A part not yet put in place (a wheel for the frame its shape comes in) is no part of it.
+      if (b.max.y - origin > kTallestShape) continue;
+      for (int k = 0; k < 8; ++k) {
+        const engine::Vector3 corner{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z};
+        const engine::Vector3 p = camera->WorldToScreenPoint(corner);
+        if (p.z > camera->nearClipPlane()) in.clearOf = std::max(in.clearOf, p.y + margin);
+      }
+    }
+  }
   if (in.inFront) {
     // The face's height on screen at the tag's depth.
     const engine::Vector3 top = camera->WorldToScreenPoint(at + camera->transform().up() * worldHeight);

@@ -6,7 +6,7 @@
 // the player's own tag is moved into the band (never behind the buttons), another racer's tag
 // whose racer is outside the band (far up a hill under the bar, or close under the camera behind
 // the buttons) is not shown. The tag also stands clear above its racer's shape, however tall (the
-// balloon's envelope would hide it).
+// balloon's envelope would hide it): above the shape's outline as the camera sees it.
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -29,6 +29,7 @@ struct TagPlacementInput {
   float bandBottom = 0.0f;   // the free band between the controls
   float bandTop = 960.0f;
   bool own = false;          // the player's tag
+  float clearOf = -1e9f;     // its bottom stays above this (the top of its racer's shape)
 };
 struct TagPlacement {
   bool visible = false;

@@ -267,8 +267,8 @@ const Broken kBrokenTunings[] = {
      Replace(ShippedTuning(), R"({"speed": 14,)", R"({"controller": "Tank", "speed": 14,)")},
     {"an animator speed of zero",
      Replace(ShippedTuning(), R"("otherAnimSpeed": 1.0)", R"("otherAnimSpeed": 0)")},
-    {"a reaction time of one value", Replace(ShippedTuning(), "[1.0, 2.0]", "[1.0]")},
-    {"a reaction time too quick", Replace(ShippedTuning(), "[1.0, 2.0]", "[0.01, 2.0]")},
+    {"a reaction time of one value", Replace(ShippedTuning(), "[1.0, 1.4]", "[1.0]")},
+    {"a reaction time too quick", Replace(ShippedTuning(), "[1.0, 1.4]", "[0.01, 1.4]")},
     {"the track's layer for racers", Replace(ShippedTuning(), R"("racer": 8)", R"("racer": 0)")},
     {"a layer that is no whole number", Replace(ShippedTuning(), R"("racer": 8)", R"("racer": 8.5)")},
     {"an unknown layer to ignore",
@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenTunings, ::testing::ValuesIn(kBrokenTuning
 
 TEST(DataSchemaTest, WhatOnlyTheTuningLoaderChecks) {
   for (const std::string& text :
-       {Replace(ShippedTuning(), "[1.0, 2.0]", "[2.0, 1.0]"),
+       {Replace(ShippedTuning(), "[1.0, 1.4]", "[1.4, 1.0]"),
         Replace(ShippedTuning(), R"("decoration": 9)", R"("decoration": 8)"),
         Replace(ShippedTuning(), "[-3.75, -1.25, 1.25, 3.75]", "[-3.75, -3, 1.25, 3.75]")}) {
     EXPECT_FALSE(ParseTuning(text, "bad.json"));

@@ -25,6 +25,11 @@ TagPlacementInput Tag(float y, float height, bool own) {
   return in;
 }
 
+TagPlacementInput Clear(TagPlacementInput in, float shapeTop) {
+  in.clearOf = shapeTop;
+  return in;
+}
+
 TEST(NameTagPlacement, SizedBetweenItsSharesAndKeptInTheBandOrHidden) {
   struct Case {
     std::string what;
@@ -42,6 +47,10 @@ TEST(NameTagPlacement, SizedBetweenItsSharesAndKeptInTheBandOrHidden) {
       {"the player's own tag behind the buttons: lifted above them", Tag(150, 40, true), true, 40, 220},
       {"the player's own tag under the bar: lowered below it", Tag(900, 40, true), true, 40, 800},
       {"a tag in the band touching the buttons: pushed clear", Tag(210, 40, false), true, 40, 220},
+      {"a tag its racer's shape reaches over (a balloon): lifted clear of it", Clear(Tag(500, 40, false), 560), true,
+       40, 580},
+      {"the player's, lifted clear of a tall shape up to the bar: kept under the bar", Clear(Tag(700, 40, true), 810),
+       true, 40, 800},
   };
   for (const Case& c : cases) {
     const scenes::TagPlacement out = PlaceTag(c.in, 0.03f, 0.05f);
