@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "scenes/AdsDemoScene.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScene.h"
 #include "scenes/PlaySession.h"
@@ -17,6 +18,7 @@ void RegisterScenes() {
   RegisterUiDemoScene();
   RegisterShowcaseScene();
   RegisterServicesDemoScene();
+  scenes::RegisterAdsDemoScene();
   scenes::RegisterFlowScenes();
   scenes::RegisterGameScene();
 }

@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "levels/AdsFront.h"
+#include "monetization/AdsFront.h"
 #include "levels/Scenes.h"
 #include "scene/SceneManager.h"
 #include "tween/Tween.h"
@@ -21,7 +21,7 @@ void SplashScreen::Start() {
 }
 
 void SplashScreen::HideBanner() {
-  BannerAdsFront* ads = AdsFront::Instance();
+  AdsFront* ads = AdsFront::Instance();
   if (!ads) return;
   switch (ads->bannerType()) {
     case 2: ads->HideCollapsibleBannerAdmob(); break;

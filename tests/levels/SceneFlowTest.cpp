@@ -11,7 +11,7 @@
 
 #include "economy/EconomySO.h"
 #include "engine/Engine.h"
-#include "levels/AdsFront.h"
+#include "monetization/AdsFront.h"
 #include "levels/GameManager.h"
 #include "levels/Init.h"
 #include "levels/Scenes.h"
@@ -210,13 +210,20 @@ TEST_F(SceneFlowTest, AMissingGameSceneIsReportedAndTheSplashStays) {
 }
 
 // The banner the splash hides, by the ads front's banner type.
-struct FakeAds : BannerAdsFront {
+struct FakeAds : AdsFront {
   int type = 0;
   std::vector<std::string> calls;
   int bannerType() const override { return type; }
   void HideBanner() override { calls.push_back("HideBanner"); }
   void HideBannerAdmob() override { calls.push_back("HideBannerAdmob"); }
   void HideCollapsibleBannerAdmob() override { calls.push_back("HideCollapsibleBannerAdmob"); }
+  void ShowBannerMax() override { calls.push_back("ShowBannerMax"); }
+  void ShowBannerAdmob() override { calls.push_back("ShowBannerAdmob"); }
+  void ShowCollapsibleBannerAdmob() override { calls.push_back("ShowCollapsibleBannerAdmob"); }
+  void ShowRewardedAd() override { calls.push_back("ShowRewardedAd"); }
+  void ShowInterstitialMax() override { calls.push_back("ShowInterstitialMax"); }
+  void ShowAppOpenAd() override { calls.push_back("ShowAppOpenAd"); }
+  bool IsRewardedAvailable() const override { return false; }
 };
 
 struct BannerCase {
@@ -252,7 +259,7 @@ TEST_P(SplashBanner, HidesTheBannerOfItsKindFirst) {
 INSTANTIATE_TEST_SUITE_P(SceneFlow, SplashBanner, ::testing::ValuesIn(kBannerCases));
 
 TEST_F(SceneFlowTest, WithoutAnAdsFrontTheBannerStepIsSkipped) {
-  AdsFront::SetLookup([] { return static_cast<BannerAdsFront*>(nullptr); });
+  AdsFront::SetLookup([] { return static_cast<AdsFront*>(nullptr); });
   SceneManager::Register("Splash", [](engine::World& w) {
     w.CreateObject("Splash").AddComponent<SplashScreen>().m_LoadingProgressEventSO =
         &Assets::Get<FloatEventChannelSO>("LoadingProgress");
