@@ -34,6 +34,8 @@ void RegisterScriptHandlers(ScriptHost& script) {
   RegisterServiceScriptCommands(script);
 }
 
+bool CheckGameData(std::string* error) { return scenes::SharedGameData(error) != nullptr; }
+
 void ConfigureRun(const RunOptions& options) {
   // One line per finished level on standard output; with --levels N the run ends after the N-th.
   scenes::PlaySession::Reset();

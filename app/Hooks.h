@@ -19,6 +19,10 @@ std::string FirstScene();
 void RegisterScriptHandlers(ScriptHost& script);
 // Installs the windowed front end, when the build has one.
 void RegisterFrontEnds();
+// Reads and checks the game's data files (look, tuning, levels) of the assets folder
+// (Application::dataPath()) before anything runs; false with the first problem, which names the
+// file and the field ("levels/03_docks.json: track[2].length: expected ...").
+bool CheckGameData(std::string* error);
 // Hands the game what the command line asks of this run (--levels), before the first scene loads.
 void ConfigureRun(const RunOptions& options);
 // The exit code of a run that ended normally: 0, or 3 when it gave up on a level it could not

@@ -109,6 +109,8 @@ int Runner::Prepare() {
     settings = (fs::path(data) / "settings.json").string();
   }
   if (settings && !engine::Settings::LoadFile(*settings, &error)) return Fail(error, 2);
+  if (data.empty()) return Fail("no assets folder next to the executable or in the source tree (use --data DIR)", 2);
+  if (!CheckGameData(&error)) return Fail(error, 2);
   if (!engine::services::Services::Configure(&error)) return Fail(error, 2);
   if (m_Options.prefs) {
     if (std::string why = engine::PrefsStore::CheckPath(*m_Options.prefs); !why.empty()) {
@@ -120,6 +122,11 @@ int Runner::Prepare() {
     if (std::string why = OutputFileProblem(**path); !why.empty()) {
       return Fail(std::string(flag) + " '" + **path + "': " + why, 2);
     }
+  }
+  if (m_Options.headless && m_Options.screenshot) {
+    return Fail("--screenshot needs a window, and --headless runs without one: drop --headless (without a "
+                "display, run under xvfb-run -a)",
+                2);
   }
 
   // The mode: a window unless --headless. A run that asks for a window and cannot have one stops
@@ -171,10 +178,6 @@ int Runner::Prepare() {
   // What the analytics services would have sent, beside the store.
   engine::services::EventLog::Open((fs::path(prefsPath).parent_path() / "analytics.jsonl").string());
 
-  if (m_Mode == RunMode::Headless && m_Options.screenshot) {
-    std::fprintf(stderr,
-                 "vorning: --screenshot needs a window (run under xvfb-run); none will be written.\n");
-  }
   Application::SetLinkMode(m_Mode == RunMode::Windowed ? engine::LinkMode::Launch : engine::LinkMode::Record);
   if (m_Options.autoplay || m_Options.lookAhead) Application::SetLaunchFlag("autoplay");
   if (m_Options.lookAhead) Application::SetLaunchFlag("lookahead");

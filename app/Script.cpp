@@ -85,6 +85,9 @@ bool ScriptHost::Parse(std::string_view text, const std::string& source, std::st
     const std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    if (line.find('\0') != std::string_view::npos) {
+      return fail("the line holds a NUL byte (not a text file?)");
+    }
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     line = Trim(line);
     if (line.empty()) continue;

@@ -39,18 +39,23 @@ const KeyName* FindKey(std::string_view name) {
 void RegisterUiScriptHandlers(ScriptHost& script) {
   script.SetHandler("tap",
                     [](const ScriptCommand& c) { engine::EventSystem::Current().TapPath(c.argument); });
-  script.SetHandler("key", [](const ScriptCommand& c) {
-    engine::EventSystem& events = engine::EventSystem::Current();
-    if (const KeyName* k = FindKey(c.argument)) {
-      events.PressKey(k->key);
-    } else if (c.argument.size() == 1) {
-      events.TypeText(c.argument);  // a character key types itself
-    } else {
-      engine::Log::Warning("key: '" + c.argument +
-                           "' is not a key name (Backspace, Delete, Enter, Escape, Tab, "
-                           "Left, Right, Home, End, or one character).");
-    }
-  });
+  // A key name is checked with the rest of the script, before the run.
+  script.Define(
+      "key", ScriptHost::Argument::Word,
+      [](std::string_view a) {
+        return FindKey(a) || a.size() == 1
+                   ? std::string()
+                   : std::string("a key name (Backspace, Delete, Enter, Escape, Tab, Left, Right, Home, End) "
+                                 "or one character");
+      },
+      [](const ScriptCommand& c) {
+        engine::EventSystem& events = engine::EventSystem::Current();
+        if (const KeyName* k = FindKey(c.argument)) {
+          events.PressKey(k->key);
+        } else {
+          events.TypeText(c.argument);  // a character key types itself
+        }
+      });
   script.Define(
       "type", ScriptHost::Argument::Rest,
       [](std::string_view a) { return a.empty() ? std::string("the text to type") : std::string(); },

@@ -47,6 +47,10 @@ class DuplicateKeyCheck {
     return true;
   }
 
+  // The path of the value the parser is reading now (after the last key, or the next element of
+  // an array).
+  std::string PathOfNextValue() const { return Path(/*next=*/true); }
+
  private:
   struct Frame {
     bool object;
@@ -57,13 +61,16 @@ class DuplicateKeyCheck {
   void CountElement() {
     if (!m_Frames.empty() && !m_Frames.back().object) ++m_Frames.back().index;
   }
-  std::string Path() const {
+  // With `next`, the innermost list counts the element being read, not the last one read.
+  std::string Path(bool next = false) const {
     std::string path;
-    for (const Frame& f : m_Frames) {
+    for (std::size_t i = 0; i < m_Frames.size(); ++i) {
+      const Frame& f = m_Frames[i];
+      const int index = next && i + 1 == m_Frames.size() ? f.index + 1 : f.index;
       if (f.object) {
         path += (path.empty() ? "" : ".") + f.key;
-      } else if (f.index >= 0) {
-        path += "[" + std::to_string(f.index) + "]";
+      } else if (index >= 0) {
+        path += "[" + std::to_string(index) + "]";
       }
     }
     return path;
@@ -109,6 +116,17 @@ json ParseStrict(std::string_view text, const std::string& source, DataErrors* e
     // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "parse error".
     if (auto at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
     throw DataError(source + ": not valid JSON (" + what + ")");
+  } catch (const json::out_of_range& e) {
+    // A number too large for a double: "... number overflow parsing '1e400'".
+    std::string what = e.what();
+    std::string number;
+    if (auto open = what.find('\''), close = what.rfind('\'');
+        open != std::string::npos && close != std::string::npos && close > open) {
+      number = what.substr(open + 1, close - open - 1);
+    }
+    const std::string path = check.PathOfNextValue();
+    throw DataError(source + ": " + (path.empty() ? std::string() : path + ": ") +
+                    (number.empty() ? std::string("a number") : number) + " is too large for a number");
   }
 }
 

@@ -160,13 +160,23 @@ TEST_F(EndToEnd, WithoutADisplayAWindowedRunSaysHowToPlayAndStops) {
 // A script's screenshot in a headless run is not silently dropped.
 TEST_F(EndToEnd, AScreenshotWithoutAWindowIsNotSilentlyDropped) {
   const fs::path script = Write("shot.txt", "at 0.05 screenshot " + (dir / "s.png").string() + "\n");
-  Outcome shot = Run({"--headless", "--prefs", dir / "p.db", "--max-seconds", "0.1", "--screenshot",
-                      dir / "f.png", "--script", script});
+  Outcome shot = Run({"--headless", "--prefs", dir / "p.db", "--max-seconds", "0.1", "--script", script});
   EXPECT_EQ(shot.code, 0);
-  EXPECT_NE(shot.err.find("--screenshot needs a window"), std::string::npos) << shot.err;
   EXPECT_NE(shot.err.find("no window in this run"), std::string::npos) << shot.err;
-  EXPECT_FALSE(fs::exists(dir / "f.png"));
   EXPECT_FALSE(fs::exists(dir / "s.png"));
+}
+
+// A copy of the shipped assets in `dir`/`name` with the first `from` of `file` replaced by `to`.
+fs::path AssetsWith(const fs::path& dir, const std::string& name, const std::string& file, const std::string& from,
+                    const std::string& to) {
+  const fs::path copy = dir / name;
+  fs::copy(VORNING_SOURCE_ASSETS, copy, fs::copy_options::recursive);
+  std::string text = ReadFile(copy / file);
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << file << " has no " << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  std::ofstream(copy / file, std::ios::binary | std::ios::trunc) << text;
+  return copy;
 }
 
 TEST_F(EndToEnd, WrongInputsStopBeforeTheRunWithCode2AndOneLine) {
@@ -188,6 +198,20 @@ TEST_F(EndToEnd, WrongInputsStopBeforeTheRunWithCode2AndOneLine) {
        "fill.json: ads.fill.direct.mrec: expected true or false"},
       {{"--script", Write("ad.txt", "at 1 ad fill direct popup on\n")}, "ad.txt:1: 'ad' takes a format"},
       {{"--settings", Write("huge.json", R"({"ads": {"latencySeconds": 1e400}})")}, "huge.json: not a usable JSON value"},
+      {{"--script", Write("key.txt", "at 1 key Foo\n")}, "key.txt:1: 'key' takes a key name"},
+      {{"--script", Write("nul.txt", std::string("at 1 pause\nat 2 tap Can") + '\0' + "vas\n")},
+       "nul.txt:2: the line holds a NUL byte"},
+      {{"--screenshot", (dir / "s.png").string()}, "--screenshot needs a window"},
+      // The game's data, checked before the run.
+      {{"--data", (fs::create_directories(dir / "empty"), dir / "empty").string()}, "empty/look.json: cannot open"},
+      {{"--data", AssetsWith(dir, "level", "levels/01_first_steps.json", "\"length\": 70", "\"length\": -4")},
+       "levels/01_first_steps.json: track[0].length: expected a number"},
+      {{"--data", AssetsWith(dir, "huge", "levels/01_first_steps.json", "\"length\": 70", "\"length\": 1e400")},
+       "levels/01_first_steps.json: track[0].length: 1e400 is too large for a number"},
+      {{"--data", AssetsWith(dir, "tuning", "tuning.json", "{", "{\"runnerSped\": 3, ")},
+       "tuning.json: runnerSped: not a field"},
+      {{"--data", AssetsWith(dir, "look", "look.json", "\"start\": 45", "\"start\": 1e400")},
+       "look.json: fog.start: 1e400 is too large for a number"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

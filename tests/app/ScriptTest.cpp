@@ -67,9 +67,14 @@ TEST(Script, MalformedLinesAreNamedByNumber) {
       {"at 1 reachable maybe\n", "s.txt:1: 'reachable' takes on or off, not 'maybe'"},
       {"at 1 screenshot\n", "s.txt:1: 'screenshot' needs an argument"},
       {"AT 1 pause\n", "s.txt:1: expected 'at"},
+      {std::string("at 1 pause\nat 2 tap Canvas/Bu") + '\0' + "tton\n", "s.txt:2: the line holds a NUL byte"},
+      // With the UI's handlers: key names are checked before the run.
+      {"at 1 key Foo\n", "s.txt:1: 'key' takes a key name (Backspace, Delete, Enter, Escape, Tab, Left, Right"},
+      {"at 1 key enter\n", "s.txt:1: 'key' takes a key name"},
   };
   for (const auto& [text, expected] : cases) {
     ScriptHost host;
+    app::RegisterUiScriptHandlers(host);
     ASSERT_TRUE(host.Parse("at 0 pause\n", "ok.txt", nullptr));
     std::string error;
     EXPECT_FALSE(host.Parse(text, "s.txt", &error)) << text;
