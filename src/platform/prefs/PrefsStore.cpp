@@ -117,7 +117,9 @@ Attempt TryOpen(const std::string& path) {
   }
   if (!fresh) {
     std::string check;
-    rc = QueryOne(a.db, "PRAGMA quick_check", &check, nullptr);
+    // The full check: a quick one misses keys out of order, and a store opened with them breaks
+    // further on the next write. The store is a few pages, so it costs nothing.
+    rc = QueryOne(a.db, "PRAGMA integrity_check", &check, nullptr);
     if (IsDamage(rc)) return Fail(a, Verdict::NotAStore, Message(a.db, rc));
     if (rc != SQLITE_OK) return Fail(a, Verdict::Refused, Message(a.db, rc));
     if (check != "ok") return Fail(a, Verdict::NotAStore, "integrity check: " + check);

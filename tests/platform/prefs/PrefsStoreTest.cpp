@@ -183,6 +183,19 @@ void TruncatedStore(const fs::path& p) {
   }
   fs::resize_file(p, fs::file_size(p) / 2 + 100);
 }
+// Every page is sound but the keys of the table are out of order (a bit flipped on the disk): a
+// quick check does not see it, the full integrity check does.
+void KeysOutOfOrder(const fs::path& p) {
+  {
+    auto r = PrefsStore::Open(p.string());
+    for (const char* key : {"Akey", "Bkey", "Ckey"}) r.store->SetInt(key, 1);
+  }
+  std::string bytes = ReadFile(p);
+  const std::size_t at = bytes.find("Akey");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 'Z';
+  WriteFile(p, bytes);
+}
 
 struct DamagedFile : PrefsTest, ::testing::WithParamInterface<Damage> {};
 
@@ -210,7 +223,8 @@ TEST_P(DamagedFile, IsMovedAsideWithAWarningAndAFreshStoreStarts) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFile,
                          ::testing::Values(Damage{"GarbageText", GarbageText},
                                            Damage{"HeaderThenJunk", HeaderThenJunk},
-                                           Damage{"TruncatedStore", TruncatedStore}),
+                                           Damage{"TruncatedStore", TruncatedStore},
+                                           Damage{"KeysOutOfOrder", KeysOutOfOrder}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PrefsTest, SecondDamagedFileInTheSameSecondGetsItsOwnName) {
