@@ -15,8 +15,8 @@
 #include "engine/World.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
-#include "serviceui/ServiceViews.h"
 #include "services/Application.h"
+#include "serviceui/ServiceViews.h"
 #include "ui/EventSystem.h"
 #include "ui/WindowInput.h"
 
@@ -58,8 +58,9 @@ int Loop(Runner& runner) {
                     std::to_string(window->drawableHeight()) + ", " + window->description() + ".");
   engine::EventSystem& events = engine::EventSystem::Of(world);
   engine::Window* w = window.get();
-  window->SetEventHook(
-      [&events, w](const engine::WindowEvent& e) { return engine::FeedWindowInput(events, e, w->windowSize()); });
+  window->SetEventHook([&events, w](const engine::WindowEvent& e) {
+    return engine::FeedWindowInput(events, e, w->windowSize());
+  });
   window->SetPauseHandler([](bool paused) { engine::Application::SetPaused(paused); });
   engine::services::InstallServiceViews(world);  // full-screen ads, banners, forms, toasts
 

@@ -13,9 +13,9 @@
 
 #include "core/EventChannels.h"
 #include "engine/Component.h"
-#include "engine/Operations.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Operations.h"
 #include "race/ShapeCatalogue.h"
 #include "race/Shapes.h"
 

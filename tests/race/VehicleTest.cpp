@@ -4,7 +4,6 @@
 #include <string>
 
 #include "RaceFixtures.h"
-#include "support/LogCapture.h"
 #include "levels/Demo_LevelManager.h"
 #include "race/AlignWheelMesh.h"
 #include "race/BallonBlast.h"
@@ -12,6 +11,7 @@
 #include "race/CarController.h"
 #include "race/TankController.h"
 #include "race/ZombieTruckController.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using namespace race_test;
@@ -316,7 +316,8 @@ TEST_P(ShapeFinishTest, CompletesOnlyThePlayersLevel) {
   auto& manager = world.CreateObject("LevelManager").AddComponent<Demo_LevelManager>();
   const float y = c.shape == Shapes::Parachute || c.shape == Shapes::AirPlane ? 1.0f : 0.0f;
   GameObject& go = Activate(c.shape, {0.0f, y, 0.0f}, c.ai);
-  Racer player = c.ai ? BuildRacer(world, {.start = {0.0f, 0.0f, -30.0f}}) : racer;  // the player's, far behind
+  Racer player =
+      c.ai ? BuildRacer(world, {.start = {0.0f, 0.0f, -30.0f}}) : racer;  // the player's, far behind
   player.player->isGamePaused = false;  // the race runs (before, computer racers wait on the line)
   player.player->onReachedFinish.Add(&manager, "NextLevel");
   auto& counter = *gate.GetComponent<EntryCounter>();
