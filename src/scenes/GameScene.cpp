@@ -22,6 +22,7 @@
 #include "scenes/GameHud.h"
 #include "scenes/GameSounds.h"
 #include "scenes/RaceRecorder.h"
+#include "scenes/NearRacerFade.h"
 #include "scenes/RacerBuilder.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/TrackBuilder.h"
@@ -105,6 +106,10 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   hint.player = out.player;
   hint.buttons = out.buttons;
   hint.IgnoreMe = data.tuning.probeIgnore;
+  // A computer racer passing under the camera is drawn see-through where it would hide the player.
+  auto& fade = camera.AddComponent<NearRacerFade>();
+  fade.player = out.player;
+  for (AIController* ai : out.ais) fade.racers.emplace_back(ai);
   out.completePanel = hud.completePanel;
   for (std::size_t i = 0; i < kRacerCount; ++i) BuildNameTag(world, data.look, assets, i, hud);
   auto& faker = world.CreateObject("Faker").AddComponent<Faker>();

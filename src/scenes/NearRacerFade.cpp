@@ -1,0 +1,103 @@
+#include "scenes/NearRacerFade.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "graphics/Camera.h"
+#include "graphics/Material.h"
+#include "graphics/MeshRenderer.h"
+#include "race/AIController.h"
+#include "race/PlayerController.h"
+
+namespace scenes {
+
+namespace {
+
+// The box a shape's models cover on screen, and the depth of its origin; none when it is behind
+// the camera or shows nothing.
+struct OnScreen {
+  bool seen = false;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  float depth = 0.0f;
+};
+
+OnScreen Project(const engine::Camera& camera, const engine::GameObject& shape) {
+  OnScreen out;
+  if (!shape.activeInHierarchy()) return out;
+  const engine::Vector3 origin = camera.WorldToScreenPoint(shape.transform().position());
+  if (origin.z <= camera.nearClipPlane()) return out;
+  out.depth = origin.z;
+  for (const engine::MeshRenderer* r : shape.GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (!r->enabled() || !r->mesh()) continue;
+    const engine::Bounds b = r->mesh()->bounds().Transformed(r->transform().localToWorldMatrix());
+    for (int k = 0; k < 8; ++k) {
+      const engine::Vector3 p = camera.WorldToScreenPoint(
+          {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z});
+      if (p.z <= camera.nearClipPlane()) continue;
+      out.seen = true;
+      out.x0 = std::min(out.x0, p.x);
+      out.y0 = std::min(out.y0, p.y);
+      out.x1 = std::max(out.x1, p.x);
+      out.y1 = std::max(out.y1, p.y);
+    }
+  }
+  return out;
+}
+
+bool Overlap(const OnScreen& a, const OnScreen& b) {
+  return a.seen && b.seen && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+bool NearRacerFade::faded(std::size_t i) const { return i < m_Faded.size() && m_Faded[i].shape; }
+
+void NearRacerFade::LateUpdate() {
+  m_Faded.resize(racers.size());
+  const engine::Camera* camera = engine::Camera::main();
+  const PlayerController* p = player.Get();
+  engine::GameObject* own = p ? p->newShapeObject.Get() : nullptr;
+  const OnScreen mine = camera && own ? Project(*camera, *own) : OnScreen{};
+  for (std::size_t i = 0; i < racers.size(); ++i) {
+    const AIController* ai = racers[i].Get();
+    engine::GameObject* shape = ai ? ai->newShapeObject.Get() : nullptr;
+    const OnScreen theirs = camera && shape ? Project(*camera, *shape) : OnScreen{};
+    const bool covers = Overlap(mine, theirs) && theirs.depth < mine.depth;
+    if (m_Faded[i].shape && (!covers || m_Faded[i].shape.Get() != shape)) Restore(i);
+    if (covers && !m_Faded[i].shape) Fade(i, *shape);
+  }
+}
+
+void NearRacerFade::OnDisable() {
+  for (std::size_t i = 0; i < m_Faded.size(); ++i) Restore(i);
+}
+
+void NearRacerFade::Fade(std::size_t i, engine::GameObject& shape) {
+  Faded& f = m_Faded[i];
+  f.shape = &shape;
+  for (engine::MeshRenderer* r : shape.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    const std::shared_ptr<engine::Material>& original = r->material();
+    if (!original) continue;
+    std::shared_ptr<engine::Material>& clone = m_Clones[original.get()];
+    if (!clone) {
+      clone = original->Clone();
+      clone->SetBlendMode(engine::BlendMode::Transparent);
+      engine::Color c = original->color();
+      c.a *= alpha;
+      clone->SetColor(c);
+    }
+    f.originals.emplace_back(r, original);
+    r->SetMaterial(clone);
+  }
+}
+
+void NearRacerFade::Restore(std::size_t i) {
+  if (i >= m_Faded.size()) return;
+  for (auto& [renderer, material] : m_Faded[i].originals) {
+    if (engine::MeshRenderer* r = renderer.Get()) r->SetMaterial(material);
+  }
+  m_Faded[i] = {};
+}
+
+}  // namespace scenes
