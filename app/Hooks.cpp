@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "scenes/AdsDemoScene.h"
+#include "scenes/ConnectivityDemoScene.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScene.h"
 #include "scenes/PlaySession.h"
@@ -19,6 +20,7 @@ void RegisterScenes() {
   RegisterShowcaseScene();
   RegisterServicesDemoScene();
   scenes::RegisterAdsDemoScene();
+  scenes::RegisterConnectivityDemoScene();
   scenes::RegisterFlowScenes();
   scenes::RegisterGameScene();
 }
