@@ -72,9 +72,7 @@ World::~World() {
   }
   RemoveDestroyed();
   m_Routines.Clear();
-  m_SystemLookups.clear();
-  m_Systems.clear();
-  m_SystemLookups.clear();
+  m_Systems.Clear();
   m_Objects.clear();
   s_Current = previous == this ? m_Previous : previous;
   if (s_Current == this) s_Current = m_Previous;
@@ -88,12 +86,6 @@ void World::SetClock(std::unique_ptr<Clock> clock) { m_Clock = std::move(clock);
 // ---------------------------------------------------------------------------------------------
 // The frame
 
-template <class... A>
-void World::EachSystem(void (Subsystem::*step)(A...), A... args) {
-  const std::size_t n = m_Systems.size();
-  for (std::size_t i = 0; i < n; ++i) (m_Systems[i].get()->*step)(args...);
-}
-
 void World::Frame() {
   World* outer = s_Current;
   s_Current = this;
@@ -102,22 +94,22 @@ void World::Frame() {
   // clang-format off
   RunPendingStarts();                                     // 1. first-active callbacks
   RunPhysicsTicks();                                      // 2. ticks, steps, contacts
-  EachSystem(&Subsystem::Input);                          // 3. input
+  m_Systems.Each(&Subsystem::Input);                      // 3. input
   TickAll(&Component::Update, kTickUpdate);               // 4. frame ticks
   m_Routines.Resume(false, m_Time);                       // 5. routines whose wait is over,
   m_TimedCalls.RunDue(m_Time);                            //    due timed invocations
   RunDelayedDestroys();                                   //    (and delayed destroys)
-  EachSystem(&Subsystem::TweenUpdate);                    // 6. tweens and delayed calls
-  EachSystem(&Subsystem::AnimationUpdate);                // 7. animation
+  m_Systems.Each(&Subsystem::TweenUpdate);                // 6. tweens and delayed calls
+  m_Systems.Each(&Subsystem::AnimationUpdate);            // 7. animation
   TickAll(&Component::LateUpdate, kTickLate);             // 8. after-frame ticks
   if (m_Rendering) {
-    EachSystem(&Subsystem::Render);                       // 9. rendering
+    m_Systems.Each(&Subsystem::Render);                   // 9. rendering
   }
   m_Routines.Resume(true, m_Time);                        // 10. end-of-frame waits
   RemoveDestroyed();                                      // 11. removal
   m_InFrame = false;
   for (std::size_t i = 0; i < m_Systems.size(); ++i) {    // then: scene loads take effect
-    m_Systems[i]->FrameEnd();
+    m_Systems[i].FrameEnd();
   }
   // clang-format on
   s_Current = outer;
@@ -168,7 +160,7 @@ void World::RunPhysicsTicks() {
     m_Time.inPhysicsTick = true;
     m_Time.deltaTime = interval;
     TickAll(&Component::FixedUpdate, kTickFixed);
-    EachSystem(&Subsystem::PhysicsStep, interval);
+    m_Systems.Each(&Subsystem::PhysicsStep, interval);
     m_Time.fixedTime += interval;
     m_Time.inPhysicsTick = false;
     m_Time.deltaTime = m_Time.frameDeltaTime;
@@ -564,7 +556,7 @@ void World::RemoveDestroyed() {
   std::size_t before = m_Objects.size();
   std::erase_if(m_Objects, [](auto& go) { return go->m_Removed; });
   if (any || before != m_Objects.size()) {
-    EachSystem(&Subsystem::AfterRemoval);
+    m_Systems.Each(&Subsystem::AfterRemoval);
   }
 }
 

@@ -6,7 +6,7 @@
 // Frame() is the whole frame, step by step. The world keeps its objects and their lifecycle
 // itself; its other concepts are rooms of their own: the tick index (engine/TickIndex.h, which
 // components are live and which ticks they have), the routines and timed calls
-// (engine/Scheduler.h), the systems (System<T>, below), the templates (a registry by name), the
+// (engine/Scheduler.h), the systems (engine/Systems.h), the templates (a registry by name), the
 // scenes (an id per root object) and the look-ups (FindObjectOfType, Find, FindWithTag).
 
 #include <cstdint>
@@ -22,34 +22,13 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "engine/Scheduler.h"
+#include "engine/Systems.h"
 #include "engine/TickIndex.h"
 #include "engine/Time.h"
 
 namespace engine {
 
 inline constexpr int kPersistentScene = -1;
-
-// A platform module's share of the frame (physics, input, tweens, animation, rendering). Systems
-// are created on first use through World::System<T>() and run in the order they were created.
-class Subsystem {
- public:
-  virtual ~Subsystem() = default;
-  // Step 2: one physics step of exactly `interval` seconds, then its contact callbacks.
-  virtual void PhysicsStep(float interval) {}
-  // Step 3: pointer and keyboard events.
-  virtual void Input() {}
-  // Step 6.
-  virtual void TweenUpdate() {}
-  // Step 7.
-  virtual void AnimationUpdate() {}
-  // Step 9 (only when there is a window).
-  virtual void Render() {}
-  // Called after objects were removed at the end of a frame.
-  virtual void AfterRemoval() {}
-  // After step 11, once the frame is over (World::InFrame() reads false): the scene loader
-  // applies the loads asked for during the frame here.
-  virtual void FrameEnd() {}
-};
 
 // A recipe that builds an object tree under `parent` and returns its root.
 using Template = std::function<GameObject&(World& world, Transform* parent)>;
@@ -164,29 +143,12 @@ class World {
   // Systems of the platform modules.
   template <class T>
   T& System() {
-    if (T* found = FindSystem<T>()) return *found;
-    auto owned = std::make_unique<T>(*this);
-    T& ref = *owned;
-    m_Systems.push_back(std::move(owned));
-    m_SystemLookups.clear();  // a remembered "none" may be this one now
-    return ref;
+    if (T* found = m_Systems.Find<T>()) return *found;
+    return m_Systems.Add(std::make_unique<T>(*this));
   }
   template <class T>
   T* FindSystem() const {
-    // Systems are only ever added, so answers are remembered per type until the next one is.
-    const void* key = &detail::kLookupKey<T>;
-    for (const auto& [type, found] : m_SystemLookups) {
-      if (type == key) return static_cast<T*>(found);
-    }
-    T* found = nullptr;
-    for (auto& s : m_Systems) {
-      if (auto* t = dynamic_cast<T*>(s.get())) {
-        found = t;
-        break;
-      }
-    }
-    m_SystemLookups.emplace_back(key, found);
-    return found;
+    return m_Systems.Find<T>();
   }
   // Whether step 9 runs (a window is attached).
   void SetRendering(bool on) { m_Rendering = on; }
@@ -213,10 +175,6 @@ class World {
   void RunPendingStarts();
   void RunPhysicsTicks();
   void TickAll(void (Component::*tick)(), std::uint8_t flag);
-  // One step of every system. A system created during the pass (a first Play, a first tween from
-  // a callback) takes part from the next pass on.
-  template <class... A>
-  void EachSystem(void (Subsystem::*step)(A...), A... args);
   void RunDelayedDestroys();
   void RemoveDestroyed();
   void EnsureStarted(Component& c);
@@ -246,9 +204,7 @@ class World {
   // kLive, the ticks its class has and kUnstarted until its Start ran.
   TickIndex m_TickIndex;
   std::vector<GameObject*> m_Building;  // created inside a construction scope
-  std::vector<std::unique_ptr<Subsystem>> m_Systems;
-  // FindSystem's answers: (&detail::kLookupKey<T>, the T* found or nullptr).
-  mutable std::vector<std::pair<const void*, void*>> m_SystemLookups;
+  SystemList m_Systems;
   RoutineScheduler m_Routines;
   TimedCalls m_TimedCalls;
   std::vector<DelayedDestroy> m_DelayedDestroys;
