@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "race/AIController.h"
 #include "race/CanvasFollow.h"
+#include "race/GamePause.h"
 #include "race/LevelBar.h"
 #include "race/PlayerController.h"
 #include "race/VornButtons.h"
@@ -268,6 +269,18 @@ GameObject& BuildCompletePanel(const Look& look, Transform& canvas, const RaceAs
   return root;
 }
 
+// What shows while the game is paused (its window minimised or in the background): a dim over
+// everything, which keeps taps off the controls, and "PAUSED". Hidden until then.
+GameObject& BuildPausedOverlay(const Look& look, Transform& canvas) {
+  Image& dim = engine::CreateImage(canvas, kPausedOverlayName, {0.0f, 0.0f},
+                                   Paint(look, "HudDim", {0.0f, 0.0f, 0.0f, 0.45f}));
+  dim.rectTransform().Stretch();
+  Text& word = Label(look, dim.transform(), "Text", "PAUSED", {900.0f, 220.0f}, 150.0f);
+  word.outline = true;
+  dim.gameObject().SetActive(false);
+  return dim.gameObject();
+}
+
 }  // namespace
 
 HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets& assets,
@@ -304,6 +317,12 @@ HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets
   auto& cue = jingle.AddComponent<Vorning::VoidChannelListener>();
   cue.m_VoidChannelSO = assets.levelComplete;
   cue.m_Response.Add(&sound, "Play");
+
+  // Over everything else: the game freezes itself while paused, and says so.
+  auto& pause = canvas.gameObject().AddComponent<GamePause>();
+  pause.player = &player;
+  pause.overlay = &BuildPausedOverlay(look, root);
+  hud.pause = &pause;
   return hud;
 }
 

@@ -5,7 +5,8 @@
 // ("Canvas/ShapeButtons/Button0" to "Button2", keys 1 to 3 press them), the player's place in big
 // letters once the player has finished, and the level-complete panel ("Canvas/LevelComplete",
 // hidden until a second after the level-complete raise) with the place and the "Next" button
-// ("Canvas/LevelComplete/Next"), which plays the next-level loader.
+// ("Canvas/LevelComplete/Next"), which plays the next-level loader. While the game is paused (its
+// window minimised or in the background) it is frozen (GamePause) and "Canvas/Paused" says so.
 //
 // Also the racers' name tags: a small world-space canvas per racer that floats above its active
 // shape and faces the camera.
@@ -18,6 +19,7 @@
 #include "scenes/GameScene.h"
 
 class AIController;
+class GamePause;
 class PlayerController;
 class VornButtons;
 
@@ -34,6 +36,7 @@ struct HudObjects {
   engine::RectTransform* levelBar = nullptr;
   engine::RectTransform* buttonRow = nullptr;
   engine::GameObject* completePanel = nullptr;
+  GamePause* pause = nullptr;
 };
 
 // The screen canvas and everything on it. The shape buttons are wired to the racers' controllers.
@@ -54,5 +57,6 @@ inline constexpr const char* kPlaceTextName = "PlaceText";
 inline constexpr const char* kCompletePanelName = "LevelComplete";
 inline constexpr const char* kNextButtonName = "Next";
 inline constexpr const char* kNextButtonPath = "Canvas/LevelComplete/Next";
+inline constexpr const char* kPausedOverlayName = "Paused";
 
 }  // namespace scenes

@@ -111,6 +111,7 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   fade.player = out.player;
   for (AIController* ai : out.ais) fade.racers.emplace_back(ai);
   out.completePanel = hud.completePanel;
+  out.pause = hud.pause;
   for (std::size_t i = 0; i < kRacerCount; ++i) BuildNameTag(world, data.look, assets, i, hud);
   auto& faker = world.CreateObject("Faker").AddComponent<Faker>();
   for (std::size_t i = 1; i < kRacerCount; ++i)

@@ -23,6 +23,7 @@
 class AIController;
 class CameraController;
 class Demo_LevelManager;
+class GamePause;
 class PlayerController;
 class VornButtons;
 
@@ -63,6 +64,7 @@ struct GameSceneObjects {
   CameraController* camera = nullptr;
   VornButtons* buttons = nullptr;
   engine::GameObject* completePanel = nullptr;
+  GamePause* pause = nullptr;
 };
 
 // Builds the game scene from `data` into `world` (inside the scene loader's construction scope, or

@@ -1,6 +1,7 @@
 #include "scenes/ShapeButtonKeys.h"
 
 #include "engine/GameObject.h"
+#include "services/Application.h"
 #include "ui/EventSystem.h"
 
 namespace scenes {
@@ -17,6 +18,7 @@ void ShapeButtonKeys::OnDisable() {
 }
 
 void ShapeButtonKeys::OnKey(const std::string& key) {
+  if (engine::Application::isPaused()) return;  // the game is frozen and covered
   if (key.size() != 1 || key[0] < '1' || key[0] > '9') return;
   const auto index = static_cast<std::size_t>(key[0] - '1');
   if (index >= buttons.size()) return;

@@ -180,3 +180,31 @@ TEST_F(EndToEnd, TapsAndKeysSwitchThePlayerOnceTheRevealIsOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// `at T pause` (the window minimised or left): the race stands until `resume`, and the time it
+// stood is not race time.
+TEST_F(EndToEnd, APausedRaceStandsUntilItResumes) {
+  const fs::path prefs = dir / "prefs.db", trace = dir / "t.jsonl";
+  const fs::path frozen = Write("frozen.txt", "at 6 pause\n");
+  Outcome o = Run({"--headless", "--seed", "7", "--autoplay", "--levels", "1", "--prefs", prefs, "--script",
+                   frozen, "--max-seconds", "200"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "") << "a level takes under a minute, but nothing moves while paused";
+
+  const fs::path resumed = Write("resumed.txt", "at 6 pause\nat 150 resume\n");
+  o = Run({"--headless", "--seed", "7", "--autoplay", "--levels", "1", "--prefs", dir / "p2.db", "--script",
+           resumed, "--trace", trace, "--max-seconds", "400"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::vector<std::string> results = Lines(o.out);
+  ASSERT_EQ(results.size(), 1u) << o.out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(results[0], m, kResult)) << results[0];
+  EXPECT_LT(std::stod(m[4]), 100.0) << "the 144 s paused are not race time: " << results[0];
+  const auto pauses = OfKind(ReadTrace(trace), "pause");
+  ASSERT_EQ(pauses.size(), 2u);
+  EXPECT_EQ(pauses[0]["t"], pauses[1]["t"]) << "game time stood still while paused";
+}
+
+}  // namespace

@@ -24,6 +24,8 @@
 #include "scenes/PlaySession.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/ShapeIcons.h"
+#include "race/GamePause.h"
+#include "core/Handler.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
 
@@ -285,6 +287,75 @@ TEST_F(GameSceneTest, NameTagsShowTheStoredPlayerNameOrYouAndAComputerNameEach) 
       EXPECT_FALSE(name->text().empty()) << ai;
     }
   }
+}
+
+// The window minimised or in the background (a script's `pause`): the game freezes itself, shows
+// that it is paused, and on resume goes on exactly where it was.
+TEST_F(GameSceneTest, APausedGameIsFrozenShowsItAndResumesAsItWas) {
+  Build();
+  RunSeconds(4.0);  // the reveal is over: the race runs
+  RunSeconds(2.0);
+  ASSERT_FALSE(scene.player->isGamePaused);
+  ASSERT_TRUE(scene.pause);
+  GameObject* overlay = FindByPath(*world, "Canvas/Paused");
+  ASSERT_TRUE(overlay);
+  EXPECT_FALSE(overlay->activeSelf());
+  Time::SetTimeScale(0.75f);  // whatever it was is given back
+
+  std::vector<float> progress;
+  Vorning::Handler<float> recorder{[&](const float& p) { progress.push_back(p); }};
+  const auto assets = scenes::RaceAssets::Get();
+  assets.progress[0]->Sub(recorder);
+  const auto shapeAt = [&] { return scene.player->newShapeObject->transform().position(); };
+
+  Application::SetPaused(true);
+  const double gameTime = Time::time();
+  const Vector3 at = shapeAt();
+  const std::array<Vector3, 3> aisAt = {scene.ais[0]->newShapeObject->transform().position(),
+                                        scene.ais[1]->newShapeObject->transform().position(),
+                                        scene.ais[2]->newShapeObject->transform().position()};
+  progress.clear();
+  RunSeconds(5.0);
+  EXPECT_EQ(Time::time(), gameTime) << "game time stands";
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(scene.player->isGamePaused);
+  EXPECT_EQ(shapeAt(), at) << "the player stands";
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(scene.ais[i]->newShapeObject->transform().position(), aisAt[i]);
+  EXPECT_TRUE(progress.empty()) << "the level bar stands";
+  EXPECT_TRUE(overlay->activeSelf());
+  EXPECT_EQ(TextAt("Canvas/Paused/Text")->text(), "PAUSED");
+  // Covered: taps and keys reach no shape button.
+  const Shapes before = scene.player->currentShape;
+  EventSystem::Of(*world).TapPath("Canvas/ShapeButtons/Button1");
+  EventSystem::Of(*world).GameKey("2");
+  RunSeconds(1.0);
+  EXPECT_EQ(scene.player->currentShape, before);
+
+  Application::SetPaused(false);
+  EXPECT_EQ(Time::timeScale(), 0.75f);
+  EXPECT_FALSE(scene.player->isGamePaused);
+  EXPECT_FALSE(overlay->activeSelf());
+  RunSeconds(2.0);
+  EXPECT_GT(Time::time(), gameTime + 1.0);
+  EXPECT_GT(glm::distance(shapeAt(), at), 1.0f) << "the race goes on";
+  EXPECT_FALSE(progress.empty());
+  assets.progress[0]->UnSub(recorder);
+  Time::SetTimeScale(1.0f);
+}
+
+// Paused during the opening reveal: the reveal waits, and the race still starts when it ends.
+TEST_F(GameSceneTest, PausedDuringTheRevealTheRaceStartsAfterIt) {
+  Build();
+  RunSeconds(1.0);
+  ASSERT_TRUE(scene.buttons->IsAnimationPlaying);
+  Application::SetPaused(true);
+  RunSeconds(10.0);
+  EXPECT_TRUE(scene.buttons->IsAnimationPlaying);
+  Application::SetPaused(false);
+  EXPECT_TRUE(scene.player->isGamePaused) << "given back as it was: the race has not started";
+  RunSeconds(4.0);
+  EXPECT_FALSE(scene.buttons->IsAnimationPlaying);
+  EXPECT_FALSE(scene.player->isGamePaused);
 }
 
 TEST_F(GameSceneTest, TheCompletePanelComesASecondAfterTheLevelAndNextGoesBackThroughTheSplash) {
