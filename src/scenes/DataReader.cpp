@@ -1,7 +1,10 @@
 #include "scenes/DataReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -131,8 +134,10 @@ json ParseStrict(std::string_view text, const std::string& source, DataErrors* e
 }
 
 json ReadFileStrict(const std::string& path, DataErrors* errors) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw DataError(path + ": is a directory, not a file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path + ": cannot open the file");
+  if (!in) throw DataError(path + ": cannot open the file (" + std::strerror(errno) + ")");
   std::ostringstream text;
   text << in.rdbuf();
   return ParseStrict(text.str(), path, errors);

@@ -47,7 +47,8 @@ class DataErrors {
 // Parses `text`; throws DataError "<source>: not valid JSON (...)", and "<source>: <path>: the key
 // is given twice" unless `errors` takes it (the later value then stands).
 nlohmann::json ParseStrict(std::string_view text, const std::string& source, DataErrors* errors = nullptr);
-// Reads and parses a file; throws DataError "<path>: cannot open the file" when it cannot be read.
+// Reads and parses a file; throws DataError "<path>: cannot open the file (<reason>)" when it
+// cannot be read, "<path>: is a directory, not a file" for a directory.
 nlohmann::json ReadFileStrict(const std::string& path, DataErrors* errors = nullptr);
 
 // The allowed values of a number: from min to max, each end included unless marked open.

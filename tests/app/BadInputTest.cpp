@@ -1,7 +1,8 @@
 // Wrong input on the command line and trouble under the store, played on the built executable:
 // every flag with a wrong value, missing files, directories where files belong and unreadable
-// files stop the run before anything starts with one line and exit code 2; a disk that fills up
-// under the store lets the game go on, says so once, and keeps what was stored.
+// files (on the command line or in the assets folder) stop the run before anything starts with one
+// line and exit code 2; a disk that fills up under the store lets the game go on, says so once,
+// and keeps what was stored.
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -159,6 +160,41 @@ TEST_F(EndToEnd, UnreadableFilesStopWithOneLineAndCode2) {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_NE(o.err.find(c.fragment), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(p));
+  }
+}
+
+// The files of the assets folder: missing, unreadable, a directory in a file's place, no levels.
+TEST_F(EndToEnd, BadPathsInTheDataFolderStopWithOneLineAndCode2) {
+  const fs::path p = dir / "p.db";
+  struct Case {
+    std::string name;
+    void (*spoil)(const fs::path& data);
+    std::string fragment;
+  };
+  const std::vector<Case> cases = {
+      {"empty level list", [](const fs::path& d) { fs::remove_all(d / "levels"), fs::create_directories(d / "levels"); },
+       "levels: no level files (*.json) in the folder"},
+      {"no tuning", [](const fs::path& d) { fs::remove(d / "tuning.json"); },
+       "tuning.json: cannot open the file (No such file or directory)"},
+      {"no look", [](const fs::path& d) { fs::remove(d / "look.json"); }, "look.json: cannot open the file"},
+      {"tuning is a directory", [](const fs::path& d) { fs::remove(d / "tuning.json"), fs::create_directories(d / "tuning.json"); },
+       "tuning.json: is a directory, not a file"},
+      {"unreadable level",
+       [](const fs::path& d) { fs::permissions(d / "levels" / "03_cliffside.json", fs::perms::none); },
+       "03_cliffside.json: cannot open the file (Permission denied)"},
+  };
+  for (const Case& c : cases) {
+    const fs::path data = dir / "data";
+    fs::remove_all(data);
+    fs::copy(VORNING_SOURCE_ASSETS, data, fs::copy_options::recursive);
+    c.spoil(data);
+    Outcome o = RunLimited(dir, {"--headless", "--autoplay", "--levels", "1", "--prefs", p.string(), "--data", data.string()},
+                           {.unreadableForRoot = true});
+    EXPECT_EQ(o.code, 2) << c.name << "\n" << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.name << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.fragment), std::string::npos) << c.name << "\n" << o.err;
+    EXPECT_TRUE(o.out.empty()) << c.name << "\n" << o.out;
+    fs::remove_all(data);
   }
 }
 

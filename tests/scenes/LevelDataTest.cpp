@@ -261,7 +261,7 @@ TEST(LevelDataTest, FilesAndFoldersNameThePathInTheirErrors) {
   EXPECT_EQ(none.error, dir.string() + ": no level files (*.json) in the folder");
 
   Loaded<LevelData> missing = LoadLevelFile((dir / "absent.json").string());
-  EXPECT_EQ(missing.error, (dir / "absent.json").string() + ": cannot open the file");
+  EXPECT_EQ(missing.error, (dir / "absent.json").string() + ": cannot open the file (No such file or directory)");
 
   std::ofstream((dir / "02_second.json").string()) << Replace(kGood, "Warm-up", "Second");
   std::ofstream((dir / "01_first.json").string()) << kGood;
