@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -110,6 +111,7 @@ Floor::~Floor() {
 }
 
 void Floor::Frame(engine::Window& window) {
+  const auto start = std::chrono::steady_clock::now();
   glViewport(0, 0, window.drawableWidth(), window.drawableHeight());
   glDisable(GL_BLEND);
   glDisable(GL_STENCIL_TEST);
@@ -127,7 +129,11 @@ void Floor::Frame(engine::Window& window) {
   glBindVertexArray(m_Vao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_IndexCount), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
+  const auto swap = std::chrono::steady_clock::now();
+  m_DrawMs += std::chrono::duration<double, std::milli>(swap - start).count();
   window.SwapBuffers();
+  m_PresentMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - swap).count();
+  ++m_Frames;
 }
 
 }  // namespace bench

@@ -24,12 +24,17 @@ class Floor {
   // One frame: clear, the draw, swap.
   void Frame(engine::Window& window);
   int triangles() const { return static_cast<int>(m_IndexCount / 3); }
+  // Mean milliseconds per frame so far: up to the swap (the GL calls), and the swap.
+  double drawMs() const { return m_Frames ? m_DrawMs / m_Frames : 0.0; }
+  double presentMs() const { return m_Frames ? m_PresentMs / m_Frames : 0.0; }
 
  private:
   unsigned m_Program = 0, m_Vao = 0, m_Vbo = 0, m_Ebo = 0;
   int m_Location = -1;
   std::int64_t m_IndexCount = 0;
   engine::Matrix4 m_ViewProjection{1.0f};
+  double m_DrawMs = 0.0, m_PresentMs = 0.0;
+  int m_Frames = 0;
 };
 
 }  // namespace bench

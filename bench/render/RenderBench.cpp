@@ -209,8 +209,10 @@ void RenderAgainstFloor(Window& window) {
     // All threads together (the program's and the software rasteriser's), scene and floor.
     std::printf("bench_render: %.2f ms of CPU per frame over all threads (scene and floor frames)\n",
                 cpu / (2 * n));
-    std::printf("bench_render: mean plan %.2f ms, UI meshes %.2f ms, GL calls %.2f ms, present %.2f ms\n",
-                plan / n, ui / n, draw / n, present / n);
+    std::printf(
+        "bench_render: mean plan %.2f ms, UI meshes %.2f ms, GL calls %.2f ms, present %.2f ms; floor: "
+        "GL calls %.2f ms, present %.2f ms\n",
+        plan / n, ui / n, draw / n, present / n, floor.drawMs(), floor.presentMs());
     if (const char* shot = std::getenv("VORNING_BENCH_SHOT")) scene.renderer->SaveScreenshot(shot);
     std::printf(
         "bench_render: %d draw calls, %d objects, %d triangles, %d culled per frame; floor %d triangles\n",
