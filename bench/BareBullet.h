@@ -5,6 +5,7 @@
 // back). Benchmarks compare what our code costs against its tick, measured in the same run.
 
 #include <btBulletDynamicsCommon.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,15 +104,28 @@ inline double RunBare(long& hits) {
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
-// Microseconds of one bare tick: the median of `rounds` runs of kTicks ticks.
-inline double BareTickMicroseconds(int rounds = 5) {
-  std::vector<double> us;
+// Microseconds of one bare tick: the median of `rounds` runs of kTicks ticks, in wall time and in
+// the CPU time of this thread (what it takes on a core of its own, whatever else the machine does).
+struct BareTick {
+  double wallUs = 0.0;
+  double cpuUs = 0.0;
+};
+
+inline BareTick BareTickMicroseconds(int rounds = 5) {
+  std::vector<double> wall, cpu;
   for (int r = 0; r < rounds; ++r) {
     long hits = 0;
-    us.push_back(RunBare(hits) / kTicks * 1e6);
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+    wall.push_back(RunBare(hits) / kTicks * 1e6);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    cpu.push_back(
+        (static_cast<double>(c1.tv_sec - c0.tv_sec) + static_cast<double>(c1.tv_nsec - c0.tv_nsec) * 1e-9) /
+        kTicks * 1e6);
   }
-  std::sort(us.begin(), us.end());
-  return us[us.size() / 2];
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
 }
 
 }  // namespace bench

@@ -1,9 +1,9 @@
 // The whole game, headless, as a player would run it:
 //   goal game-frame  one 1/60 s frame of the whole game: the executable's fourteen-level autoplay
 //                    run (`vorning --headless --autoplay --levels 14`, start-up and scene loads
-//                    included) on one core, its wall time over its frames, against one tick of the
-//                    bare-Bullet race-like world (bench/BareBullet.h) measured on the same core in
-//                    the same run;
+//                    included), its time over its frames, against one tick of the bare-Bullet
+//                    race-like world (bench/BareBullet.h) in the same run; CPU time on both sides
+//                    (on a core of its own; the wall-time ratio is printed beside it);
 //   goal race-speed  the same runs' simulated seconds over their wall seconds;
 //   goal startup     from starting `vorning --headless` to the end of the first frame of the game
 //                    scene (boot, splash and all), median of several starts;
@@ -21,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,8 +34,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,44 +286,47 @@ long FramesOfWholeRun(const fs::path& dir, int levels) {
   return frames;
 }
 
-// game-frame and race-speed: the executable's run against the bare tick, alternating, on the core
-// this program runs on.
+// game-frame and race-speed: the executable's run against the bare tick, alternating. game-frame
+// counts CPU time on both sides (the executable's threads together, the bare world's thread): what
+// each takes on a core of its own, so a busy machine does not move the ratio; the wall times are
+// printed beside it. race-speed is the executable's simulated over wall seconds.
 void WholeGame(const fs::path& dir) {
   const int levels = static_cast<int>(Data().levels.size());
   const long frames = FramesOfWholeRun(dir, levels);
-  cpu_set_t all, one;
-  sched_getaffinity(0, sizeof all, &all);
-  CPU_ZERO(&one);
-  CPU_SET(std::max(0, sched_getcpu()), &one);
-  sched_setaffinity(0, sizeof one, &one);  // the spawned runs inherit it
-  std::vector<double> bare, walls;
+  std::vector<double> bareCpu, bareWall, walls, cpus;
   bool ok = frames > 0;
   for (int round = 0; round < 3 && ok; ++round) {
-    bare.push_back(bench::BareTickMicroseconds(3));
+    const bench::BareTick bare = bench::BareTickMicroseconds(3);
+    bareCpu.push_back(bare.cpuUs);
+    bareWall.push_back(bare.wallUs);
     const fs::path prefs = dir / ("whole" + std::to_string(round) + ".db");
     const ProcessRun run = Spawn({"--headless", "--seed", "1", "--autoplay", "--levels",
                                   std::to_string(levels), "--prefs", prefs.string()});
     ok = run.code == 0;
     walls.push_back(run.wallSeconds);
+    cpus.push_back(run.cpuSeconds);
   }
-  sched_setaffinity(0, sizeof all, &all);
   if (!ok) {
     std::printf("the whole-game run failed\n");
     bench::ReportGoal("game-frame", 1e9, "x", "<=", 1.2);
     bench::ReportGoal("race-speed", 0.0, "x real time", ">=", 500.0);
     return;
   }
-  std::sort(bare.begin(), bare.end());
-  std::sort(walls.begin(), walls.end());
-  const double b = bare[bare.size() / 2], wall = walls[walls.size() / 2];
-  const double frameUs = wall / static_cast<double>(frames) * 1e6;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double n = static_cast<double>(frames);
+  const double cpu = median(cpus), wall = median(walls), bCpu = median(bareCpu), bWall = median(bareWall);
   std::printf(
-      "whole game: %d levels, %ld frames (%.1f simulated s) in %.3f s of wall time (median of %zu, from %.3f "
-      "to %.3f): %.2f us per frame; bare-Bullet tick %.2f us (from %.2f to %.2f)\n",
-      levels, frames, static_cast<double>(frames) / 60.0, wall, walls.size(), walls.front(), walls.back(),
-      frameUs, b, bare.front(), bare.back());
-  bench::ReportGoal("game-frame", frameUs / b, "x", "<=", 1.2);
-  bench::ReportGoal("race-speed", static_cast<double>(frames) / 60.0 / wall, "x real time", ">=", 500.0);
+      "whole game: %d levels, %ld frames (%.1f simulated s): per frame %.2f us of CPU (%.2f us of wall "
+      "time); "
+      "bare-Bullet tick %.2f us of CPU (%.2f us of wall time); medians of %zu\n",
+      levels, frames, n / 60.0, cpu / n * 1e6, wall / n * 1e6, bCpu, bWall, cpus.size());
+  std::printf("whole game: wall-time ratio %.2f, %.0fx real time on CPU time\n", (wall / n * 1e6) / bWall,
+              n / 60.0 / cpu);
+  bench::ReportGoal("game-frame", (cpu / n * 1e6) / bCpu, "x", "<=", 1.2);
+  bench::ReportGoal("race-speed", n / 60.0 / wall, "x real time", ">=", 500.0);
 }
 
 }  // namespace
