@@ -1,6 +1,7 @@
 #include "scenes/AutoPilot.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/GameObject.h"
 #include "engine/Random.h"
@@ -17,7 +18,8 @@ namespace scenes {
 namespace {
 
 // The road vehicles the rules never take on plain ground, fastest first.
-constexpr Shapes kRoadVehicles[] = {Shapes::HeavyBike, Shapes::SnowBus, Shapes::QuadBike, Shapes::Scooter};
+constexpr std::initializer_list<Shapes> kRoadVehicles = {Shapes::HeavyBike, Shapes::SnowBus, Shapes::QuadBike,
+                                                        Shapes::Scooter};
 // The rule that leaves a stalled vehicle for the runner.
 constexpr int kStalledRule = 14;
 // The rule that takes the car from a balloon high above the ground.
@@ -75,11 +77,17 @@ AiSenses AutoPilot::Sense(const PlayerController& p, const engine::GameObject& s
   const float reach = SwitchReach(p, shape);
   // The ground where the racer will stand, read from high enough to find it on stairs that rise
   // up to there (45 degrees at most), and no deeper under the racer than the computer racers read.
-  ProbeSettings ground = AIController::kGroundProbe;
+  // Straight down in the world: a shape pitched nose up (a tank climbing debris) would otherwise
+  // cast backwards under itself and see no ground.
+  const ProbeSettings& ground = AIController::kGroundProbe;
   const float along = std::max(0.0f, reach - groundMargin);
-  ground.offset += engine::Vector3{0.0f, along, along};
-  ground.maxDistance += along;
-  senses.below = SightOf(CastDown(t, ground, IgnoreMe));
+  engine::RaycastHit raw;
+  const engine::Vector3 from = t.position() + ground.offset + engine::Vector3{0.0f, along, along};
+  if (engine::Physics::SphereCast(from, ground.radius, {0.0f, -1.0f, 0.0f}, raw, ground.maxDistance + along,
+                                  ~IgnoreMe) &&
+      raw.collider) {
+    senses.below = ProbeSight::Tagged(raw.collider->tag());
+  }
   senses.ahead = SightOf(CastForward(t, LongFront(p, shape), IgnoreMe));
   return senses;
 }
@@ -120,12 +128,21 @@ int AutoPilot::Want(const PlayerController& p, const engine::GameObject& shape) 
   if (lookAhead && decision.rule == kBalloonToCarRule && LandsBeforeAWall(shape)) return -1;
   if (decision.kind == AiDecision::Kind::Switch) return static_cast<int>(decision.shape);
   if (lookAhead && decision.kind == AiDecision::Kind::Keep && !senses.ahead.hit &&
-      senses.below.Is(TerrainTag::Untagged) &&
-      (p.currentShape == Shapes::Human || p.currentShape == Shapes::Tank)) {
-    for (Shapes road : kRoadVehicles) {
-      for (int o : offered) {
-        if (o == static_cast<int>(road)) return o;
+      senses.below.Is(TerrainTag::Untagged)) {
+    auto firstOffered = [&offered](std::initializer_list<Shapes> shapes) {
+      for (Shapes s : shapes) {
+        for (int o : offered) {
+          if (o == static_cast<int>(s)) return o;
+        }
       }
+      return -1;
+    };
+    const int road = firstOffered(kRoadVehicles);
+    if (p.currentShape == Shapes::Human || p.currentShape == Shapes::Tank) {
+      if (road >= 0) return road;
+    } else if (p.currentShape == Shapes::Parachute) {
+      // A glider that has landed crawls along the ground.
+      return road >= 0 ? road : firstOffered({Shapes::Tank, Shapes::Human});
     }
   }
   if (decision.kind != AiDecision::Kind::RandomOffered) return -1;

@@ -13,7 +13,8 @@
 // with the probes moved to where the switch would complete: the ground where the racer will
 // stand (a little behind, so it never leaves a stretch early) and whatever stands ahead up to
 // there (a little beyond, so it never meets a wall or stairs late). Where the rules leave a runner
-// or a tank on plain ground it takes the fastest road vehicle offered, as a player would.
+// or a tank on plain ground it takes the fastest road vehicle offered, and a glider that has
+// landed takes that, the tank or the runner, as a player would.
 
 #include <functional>
 
