@@ -20,6 +20,7 @@
 #include "scenes/NameTagPlacement.h"
 #include "scenes/ShapeButtonKeys.h"
 #include "scenes/ShapeIcons.h"
+#include "services/Application.h"
 #include "interface/TextBinders.h"
 #include "ui/Ui.h"
 
@@ -323,6 +324,9 @@ HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets
   pause.player = &player;
   pause.overlay = &BuildPausedOverlay(look, root);
   hud.pause = &pause;
+  // Built while the game is already paused (it went to the background during the splash): the
+  // paused notification has been sent, so the race screen starts frozen.
+  if (engine::Application::isPaused()) pause.OnApplicationPause(true);
   return hud;
 }
 

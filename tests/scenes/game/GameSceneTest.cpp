@@ -358,6 +358,20 @@ TEST_F(GameSceneTest, PausedDuringTheRevealTheRaceStartsAfterIt) {
   EXPECT_FALSE(scene.player->isGamePaused);
 }
 
+// Sent to the background during the splash: the game scene comes up frozen and starts on resume.
+TEST_F(GameSceneTest, BuiltWhilePausedItStartsFrozen) {
+  Application::SetPaused(true);
+  Build();
+  RunSeconds(10.0);
+  EXPECT_EQ(Time::time(), 0.0);
+  EXPECT_TRUE(FindByPath(*world, "Canvas/Paused")->activeSelf());
+  EXPECT_TRUE(scene.buttons->IsAnimationPlaying);
+  Application::SetPaused(false);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  RunSeconds(4.0);
+  EXPECT_FALSE(scene.player->isGamePaused) << "the reveal ran and started the race";
+}
+
 TEST_F(GameSceneTest, TheCompletePanelComesASecondAfterTheLevelAndNextGoesBackThroughTheSplash) {
   std::vector<std::string> loads;
   SceneManager::Register("Splash", [&](World&) { loads.push_back("Splash"); });
