@@ -5,8 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "graphics/Camera.h"
-#include "graphics/MeshRenderer.h"
 #include "race/CanvasFollow.h"
+#include "scenes/ShapeOutline.h"
 #include "graphics/Screen.h"
 #include "ui/RectTransform.h"
 
@@ -72,19 +72,11 @@ void NameTagPlacement::LateUpdate() {
   if (const engine::RectTransform* b = below.Get()) in.bandBottom = Edges(*b).second + margin;
   if (const engine::RectTransform* a = above.Get()) in.bandTop = Edges(*a).first - margin;
   in.own = own;
-  // The top of the followed shape's outline on screen: the highest corner of its models' boxes.
+  // The top of the followed shape's outline on screen.
   if (const CanvasFollow* c = follow.Get(); c && c->textTransform && in.inFront) {
-    const float origin = c->textTransform->position().y;
-    for (const engine::MeshRenderer* r : c->textTransform->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
-      if (!r->enabled() || !r->mesh()) continue;
-      const engine::Bounds b = r->mesh()->bounds().Transformed(r->transform().localToWorldMatrix());
-      // A part not yet put in place (a wheel for the frame its shape comes in) is no part of it.
-      if (b.max.y - origin > kTallestShape) continue;
-      for (int k = 0; k < 8; ++k) {
-        const engine::Vector3 corner{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z};
-        const engine::Vector3 p = camera->WorldToScreenPoint(corner);
-        if (p.z > camera->nearClipPlane()) in.clearOf = std::max(in.clearOf, p.y + margin);
-      }
+    if (const auto box = ModelBounds(c->textTransform->gameObject(), kTallestShape)) {
+      const ScreenBox outline = OnScreen(*camera, *box);
+      if (outline.seen) in.clearOf = outline.y1 + margin;
     }
   }
   if (in.inFront) {

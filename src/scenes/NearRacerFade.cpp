@@ -9,6 +9,7 @@
 #include "graphics/MeshRenderer.h"
 #include "race/AIController.h"
 #include "race/PlayerController.h"
+#include "scenes/ShapeOutline.h"
 
 namespace scenes {
 
@@ -16,36 +17,21 @@ namespace {
 
 // The box a shape's models cover on screen, and the depth of its origin; none when it is behind
 // the camera or shows nothing.
-struct OnScreen {
-  bool seen = false;
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+struct Seen {
+  ScreenBox box;
   float depth = 0.0f;
 };
 
-OnScreen Project(const engine::Camera& camera, const engine::GameObject& shape) {
-  OnScreen out;
-  if (!shape.activeInHierarchy()) return out;
+Seen Project(const engine::Camera& camera, const engine::GameObject& shape) {
+  Seen out;
   const engine::Vector3 origin = camera.WorldToScreenPoint(shape.transform().position());
   if (origin.z <= camera.nearClipPlane()) return out;
   out.depth = origin.z;
-  for (const engine::MeshRenderer* r : shape.GetComponentsInChildren<engine::MeshRenderer>()) {
-    if (!r->enabled() || !r->mesh()) continue;
-    const engine::Bounds b = r->mesh()->bounds().Transformed(r->transform().localToWorldMatrix());
-    for (int k = 0; k < 8; ++k) {
-      const engine::Vector3 p = camera.WorldToScreenPoint(
-          {k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z});
-      if (p.z <= camera.nearClipPlane()) continue;
-      out.seen = true;
-      out.x0 = std::min(out.x0, p.x);
-      out.y0 = std::min(out.y0, p.y);
-      out.x1 = std::max(out.x1, p.x);
-      out.y1 = std::max(out.y1, p.y);
-    }
-  }
+  if (const auto box = ModelBounds(shape)) out.box = OnScreen(camera, *box);
   return out;
 }
 
-bool Overlap(const OnScreen& a, const OnScreen& b) {
+bool Overlap(const ScreenBox& a, const ScreenBox& b) {
   return a.seen && b.seen && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
@@ -58,12 +44,12 @@ void NearRacerFade::LateUpdate() {
   const engine::Camera* camera = engine::Camera::main();
   const PlayerController* p = player.Get();
   engine::GameObject* own = p ? p->newShapeObject.Get() : nullptr;
-  const OnScreen mine = camera && own ? Project(*camera, *own) : OnScreen{};
+  const Seen mine = camera && own ? Project(*camera, *own) : Seen{};
   for (std::size_t i = 0; i < racers.size(); ++i) {
     const AIController* ai = racers[i].Get();
     engine::GameObject* shape = ai ? ai->newShapeObject.Get() : nullptr;
-    const OnScreen theirs = camera && shape ? Project(*camera, *shape) : OnScreen{};
-    const bool covers = Overlap(mine, theirs) && theirs.depth < mine.depth;
+    const Seen theirs = camera && shape ? Project(*camera, *shape) : Seen{};
+    const bool covers = Overlap(mine.box, theirs.box) && theirs.depth < mine.depth;
     if (m_Faded[i].shape && (!covers || m_Faded[i].shape.Get() != shape)) Restore(i);
     if (covers && !m_Faded[i].shape) Fade(i, *shape);
   }
