@@ -453,6 +453,48 @@ class Preview {
     Scale(top + h + 70.0f);
   }
 
+  // The mark a prop has in the view from above, small.
+  void LegendMarker(PropType t, float cx, float cy) {
+    Raster& r = m_Raster;
+    const Color c = PropColor(t);
+    const Color edge = kInk.WithAlpha(0.8f);
+    switch (t) {
+      case PropType::Obstacle:
+      case PropType::Bucket: {
+        const float h = t == PropType::Obstacle ? 6.0f : 4.5f;
+        r.Rect(cx - h - 1.0f, cy - h - 1.0f, cx + h + 1.0f, cy + h + 1.0f, edge);
+        r.Rect(cx - h, cy - h, cx + h, cy + h, c);
+        break;
+      }
+      case PropType::TrainBlocker:
+        r.Rect(cx - 4.0f, cy - 9.0f, cx + 4.0f, cy + 9.0f, edge);
+        r.Rect(cx - 3.0f, cy - 8.0f, cx + 3.0f, cy + 8.0f, c);
+        break;
+      case PropType::LevelCrossing:
+        for (int k = 0; k < 4; ++k) {
+          r.Rect(cx - 2.5f, cy - 8.0f + k * 4.0f, cx + 2.5f, cy - 6.0f + k * 4.0f, c);
+          r.Rect(cx - 2.5f, cy - 6.0f + k * 4.0f, cx + 2.5f, cy - 4.0f + k * 4.0f, kInk);
+        }
+        break;
+      case PropType::BoatStopper:
+        r.Rect(cx - 3.0f, cy - 8.0f, cx + 3.0f, cy + 8.0f, edge);
+        r.Rect(cx - 1.5f, cy - 8.0f, cx + 1.5f, cy + 8.0f, c);
+        break;
+      case PropType::LaserGate:
+        r.Rect(cx - 1.0f, cy - 7.0f, cx + 1.0f, cy + 7.0f, c);
+        r.Disc({cx, cy - 7.0f}, 3.0f, kInk);
+        r.Disc({cx, cy + 7.0f}, 3.0f, kInk);
+        break;
+      case PropType::Crowd: r.Rect(cx - 8.0f, cy - 3.0f, cx + 8.0f, cy + 3.0f, c); break;
+      case PropType::Decoration: r.Disc({cx, cy}, 4.0f, c); break;
+      case PropType::Balloon:
+      case PropType::WaterBall:
+        r.Disc({cx, cy}, 6.0f, edge);
+        r.Disc({cx, cy}, 4.5f, c);
+        break;
+    }
+  }
+
   void Legend(float top) {
     Raster& r = m_Raster;
     float x = m_Left;
@@ -472,8 +514,7 @@ class Preview {
     for (PropType t : {PropType::Balloon, PropType::Obstacle, PropType::Bucket, PropType::TrainBlocker,
                        PropType::LevelCrossing, PropType::BoatStopper, PropType::WaterBall,
                        PropType::LaserGate, PropType::Crowd, PropType::Decoration}) {
-      r.Disc({x + 7.0f, y - 5.0f}, 7.0f, kInk.WithAlpha(0.8f));
-      r.Disc({x + 7.0f, y - 5.0f}, 5.5f, PropColor(t));
+      LegendMarker(t, x + 7.0f, y - 5.0f);
       const std::string name(scenes::PropName(t));
       r.Text(x + 19.0f, y, name, 14.0f, kInk);
       x += 19.0f + r.TextWidth(name, 14.0f) + 16.0f;

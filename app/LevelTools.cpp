@@ -208,7 +208,8 @@ std::vector<std::string> DescribeLevel(const LevelData& level, const LevelAnalys
     const scenes::StretchData& s = level.track[i];
     const scenes::StretchAnalysis& a = analysis.stretches[i];
     char head[96];
-    std::snprintf(head, sizeof head, "  track[%zu] %-10s %5.0f-%-5.0f ", i,
+    const std::string index = "track[" + std::to_string(i) + "]";
+    std::snprintf(head, sizeof head, "  %-9s %-10s %5.0f-%-5.0f ", index.c_str(),
                   std::string(TerrainName(s.terrain)).c_str(), s.z0, s.z1);
     std::string text = head;
     if (a.fastest == Shapes::None) {
