@@ -77,6 +77,11 @@ void Demo_LevelManager::Awake() {
   }
 }
 
+void Demo_LevelManager::Start() {
+  if (levels.empty()) return;
+  if (auto* start = m_OnGameStart.Get()) start->RaiseEvent();
+}
+
 void Demo_LevelManager::NextLevel() {
   if (!canGoNextLevel) return;
   canGoNextLevel = false;

@@ -48,6 +48,8 @@ class Demo_LevelManager : public Vorning::BehaviourSingleton<Demo_LevelManager> 
   std::vector<engine::Ref<engine::GameObject>> levels;
   engine::Ref<Vorning::StringEventChannelSO> m_CurrentLevelTxtEvent;
   engine::Ref<Vorning::VoidEventChannelSO> m_OnLevelComplete;
+  // Raised when the race of the level starts (Start, once the scene's objects are all up).
+  engine::Ref<Vorning::VoidEventChannelSO> m_OnGameStart;
   // Level i plays clip i modulo the number of clips.
   std::vector<engine::AudioClipPtr> m_BgClips;
   // When set, the music of level i in place of m_BgClips: asked once, in Awake, for the level
@@ -65,6 +67,7 @@ class Demo_LevelManager : public Vorning::BehaviourSingleton<Demo_LevelManager> 
   bool canGoNextLevel = true;
 
   void Awake() override;
+  void Start() override;
   // Completes the current level, once per manager; later calls do nothing. Called when the
   // player's shape reaches the finish.
   void NextLevel();

@@ -11,10 +11,13 @@
 #include "interface/ImageBinders.h"
 #include "interface/TextBinders.h"
 #include "levels/GameManager.h"
-#include "levels/Init.h"
 #include "levels/Scenes.h"
 #include "levels/SplashScreen.h"
 #include "levels/UIManager.h"
+#include "monetization/AnalyticsManager.h"
+#include "monetization/FirebaseRemoteConfiguration.h"
+#include "monetization/UmpManager.h"
+#include "monetization/firebasecall.h"
 #include "scene/SceneManager.h"
 #include "scenes/ContentMaker.h"
 #include "scenes/Look.h"
@@ -128,7 +131,16 @@ engine::GameObject& BuildSceneManagers(engine::World& world) {
   return object;
 }
 
-void BuildBootScene(engine::World& world) { world.CreateObject("Init").AddComponent<Vorning::Init>(); }
+// The consent step first; the service bootstrap and the analytics front come up beside it and
+// stay for the whole run (the game's named events go through the bootstrap).
+void BuildBootScene(engine::World& world) {
+  engine::GameObject& firebase = world.CreateObject("Firebase");
+  firebase.AddComponent<FirebaseRemoteConfiguration>();
+  firebase.AddComponent<firebasecall>();
+  world.DontDestroyOnLoad(firebase);
+  world.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
+  world.CreateObject("UmpManager").AddComponent<UmpManager>();
+}
 
 void BuildSplashScene(engine::World& world) {
   // While the bar fills, the icons and sounds are made off the frame loop.

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
+#include "monetization/FirebaseEventSender.h"
 #include "levels/Demo_LevelManager.h"
 #include "levels/Scenes.h"
 #include "prefs/Prefs.h"
@@ -63,6 +64,7 @@ RaceAssets RaceAssets::Get() {
   a.placeText = &Assets::Get<Vorning::StringEventChannelSO>("PlayerPlaceText");
   a.placeText->m_RaiseOnSubChange = true;
   a.levelComplete = &Assets::Get<Vorning::VoidEventChannelSO>("LevelComplete");
+  a.gameStart = &Assets::Get<Vorning::VoidEventChannelSO>("GameStart");
   a.nextLevel = &Assets::Get<Vorning::SceneLoaderSO>("NextLevelLoader");
   a.nextLevel->m_SceneName = Vorning::SceneName(Vorning::Scenes::Splash);
   return a;
@@ -140,7 +142,12 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   };
   manager.m_CurrentLevelTxtEvent = assets.levelTitle;
   manager.m_OnLevelComplete = assets.levelComplete;
+  manager.m_OnGameStart = assets.gameStart;
   out.manager = &manager;
+  // Level start and level complete for the analytics services.
+  auto& events = world.CreateObject("FirebaseEventSender").AddComponent<Vorning::FirebaseEventSender>();
+  events.onGameStart = assets.gameStart;
+  events.onGameComplete = assets.levelComplete;
   out.player->onReachedFinish.Add(&manager, "NextLevel");
 
   auto& recorder = world.CreateObject("RaceRecorder").AddComponent<RaceRecorder>();

@@ -47,6 +47,7 @@ struct RaceAssets {
   Vorning::StringEventChannelSO* placeText = nullptr;
   // "LevelComplete".
   Vorning::VoidEventChannelSO* levelComplete = nullptr;
+  Vorning::VoidEventChannelSO* gameStart = nullptr;  // "GameStart": a race starts
   // "NextLevelLoader": loads "Splash", which brings the game scene up again with the next level.
   Vorning::SceneLoaderSO* nextLevel = nullptr;
 

@@ -332,7 +332,7 @@ TEST_F(EndToEnd, UiDemoAnswersAScriptWithUiEventsInTheTrace) {
 // fills its bar while "GamePlay" loads in the background, and each load is announced to the UI.
 TEST_F(EndToEnd, BootGoesThroughTheSplashToTheGameScene) {
   const fs::path trace = dir / "t.jsonl", prefs = dir / "prefs.db";
-  Outcome o = Run({"--headless", "--seed", "3", "--prefs", prefs, "--max-seconds", "3", "--trace", trace});
+  Outcome o = Run({"--headless", "--seed", "3", "--prefs", prefs, "--max-seconds", "5", "--trace", trace});
   ASSERT_EQ(o.code, 0) << o.err;
   const auto lines = ReadTrace(trace);
 
@@ -345,10 +345,16 @@ TEST_F(EndToEnd, BootGoesThroughTheSplashToTheGameScene) {
             (std::vector<std::string>{"Boot", "Splash", "GamePlay"}));
   const std::size_t splash = IndexOf(lines, "scene", "name", "Splash");
   const std::size_t game = IndexOf(lines, "scene", "name", "GamePlay");
-  EXPECT_EQ(lines[splash]["frame"], 0) << "Init goes on at once";
+  // The consent form (shown to a new player, answered headless a second later) comes first.
+  const std::size_t answered = IndexOf(lines, "service", "call", "form_closed");
+  ASSERT_LT(answered, lines.size());
+  EXPECT_EQ(lines[answered]["status"], "obtained");
+  EXPECT_LT(answered, splash);
+  EXPECT_GT(lines[splash]["rt"].get<double>(), 1.0);
   // The first run waits a second before it starts loading.
-  EXPECT_GT(lines[game]["rt"].get<double>(), 1.0);
-  EXPECT_LT(lines[game]["rt"].get<double>(), 2.0);
+  const double splashRt = lines[splash]["rt"].get<double>();
+  EXPECT_GT(lines[game]["rt"].get<double>() - splashRt, 1.0);
+  EXPECT_LT(lines[game]["rt"].get<double>() - splashRt, 2.0);
 
   // The loading bar: rising, at most 0.45 while the scene is held back, full before it comes in.
   std::vector<double> bar;

@@ -142,13 +142,14 @@ TEST_F(EndToEnd, AutoplayRacesLevelAfterLevelAndASecondRunGoesOnFromTheStoredLev
 }
 
 TEST_F(EndToEnd, TapsAndKeysSwitchThePlayerOnceTheRevealIsOver) {
-  // "GamePlay" comes in at about 1.6 s; the shape buttons' reveal runs until about 3.9 s.
+  // The consent form is answered at about 1.6 s (headless, a second after it shows), "GamePlay"
+  // comes in at about 3.2 s; the shape buttons' reveal runs until about 5.5 s.
   const fs::path script = Write("s.txt",
-                                "at 2.6 tap Canvas/ShapeButtons/Button1   # during the reveal: nothing\n"
-                                "at 6 tap Canvas/ShapeButtons/Button1\n"
-                                "at 9 key 1\n"
-                                "at 9.01 key 1                            # a switch under way: nothing\n"
-                                "at 12 quit\n");
+                                "at 4.2 tap Canvas/ShapeButtons/Button1   # during the reveal: nothing\n"
+                                "at 7.6 tap Canvas/ShapeButtons/Button1\n"
+                                "at 10.6 key 1\n"
+                                "at 10.61 key 1                           # a switch under way: nothing\n"
+                                "at 13.6 quit\n");
   const fs::path trace = dir / "t.jsonl", prefs = dir / "prefs.db";
   Outcome o = Run({"--headless", "--seed", "4", "--prefs", prefs, "--script", script, "--trace", trace});
   ASSERT_EQ(o.code, 0) << o.err;
@@ -158,11 +159,11 @@ TEST_F(EndToEnd, TapsAndKeysSwitchThePlayerOnceTheRevealIsOver) {
   std::vector<std::pair<double, std::string>> switches;
   for (const auto& [i, v] : Raises(lines, "ShapeChange_Player")) switches.emplace_back(lines[i]["rt"], v);
   ASSERT_EQ(switches.size(), 3u) << "the start and two switches";
-  EXPECT_LT(switches[0].first, 2.0);
+  EXPECT_LT(switches[0].first, 3.6);
   EXPECT_EQ(switches[0].second, "Human");
-  EXPECT_NEAR(switches[1].first, 6.0, 0.05);
+  EXPECT_NEAR(switches[1].first, 7.6, 0.05);
   EXPECT_NE(switches[1].second, "Human");
-  EXPECT_NEAR(switches[2].first, 9.0, 0.05);
+  EXPECT_NEAR(switches[2].first, 10.6, 0.05);
   EXPECT_EQ(switches[2].second, "Human");
 
   // The first tap reached the button: the scene was up, the reveal ignored it.
@@ -171,7 +172,7 @@ TEST_F(EndToEnd, TapsAndKeysSwitchThePlayerOnceTheRevealIsOver) {
     if (l["event"] == "click") clicks.emplace_back(l["rt"], l["path"]);
   }
   ASSERT_GE(clicks.size(), 3u);
-  EXPECT_NEAR(clicks[0].first, 2.6, 0.05);
+  EXPECT_NEAR(clicks[0].first, 4.2, 0.05);
   EXPECT_EQ(clicks[0].second, "Canvas/ShapeButtons/Button1");
   EXPECT_EQ(clicks[2].second, "Canvas/ShapeButtons/Button0") << "key 1 presses the first button";
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const json& l) {

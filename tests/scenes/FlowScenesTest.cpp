@@ -57,7 +57,10 @@ struct FlowScenesTest : ::testing::Test {
 TEST_F(FlowScenesTest, BootGoesToTheSplashWhoseBarAndTextFollowTheLoad) {
   scenes::RegisterPlaceholderGamePlay();
   SceneManager::LoadScene(scenes::kBootScene);
-  ASSERT_EQ(SceneManager::GetActiveScene().name, "Splash") << "Init goes on at once";
+  // The consent step first: its form is answered (headless) a second after it shows.
+  EXPECT_EQ(SceneManager::GetActiveScene().name, scenes::kBootScene);
+  RunUntil("Splash");
+  ASSERT_EQ(SceneManager::GetActiveScene().name, "Splash");
   EXPECT_EQ(At<engine::Image>("Canvas/LoadingBar/Fill").fillAmount(), 0.0f);
   EXPECT_EQ(At<engine::Text>("Canvas/LoadingText").text(), "LOADING 0%");
   EXPECT_EQ(At<engine::Text>("Canvas/Version").text(), "v" + engine::Application::version());
