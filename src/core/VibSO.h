@@ -1,6 +1,6 @@
 #pragma once
-// A vibration asset. It keeps the kind of haptic feedback the designer picked and produces no
-// feedback: Play does nothing and the kind is never read (nothing in the game vibrates through it).
+// A vibration asset: Play gives one haptic feedback of the kind the designer picked, through the
+// haptics service, unless the player turned vibration off ("Settings_Haptic").
 
 #include "core/PlayAbleSO.h"
 
@@ -24,7 +24,7 @@ class VibSO : public PlayAbleSO<> {
  public:
   HapticTypes m_HapticType = HapticTypes::Selection;  // designer
 
-  void Play() override {}
+  void Play() override;
 };
 
 }  // namespace Vorning

@@ -11,7 +11,7 @@
 #include "monetization/FirebaseEventSender.h"
 #include "levels/Demo_LevelManager.h"
 #include "levels/Scenes.h"
-#include "prefs/Prefs.h"
+#include "interface/Settings.h"
 #include "race/AIController.h"
 #include "race/CameraController.h"
 #include "race/Faker.h"
@@ -40,11 +40,13 @@ namespace {
 const char* const kRacerKeys[kRacerCount] = {"Player", "Blue", "Green", "Red"};
 const RacerKind kKinds[kRacerCount] = {RacerKind::Player, RacerKind::Blue, RacerKind::Green, RacerKind::Red};
 
-// The name the player gave in the settings; "YOU" when none (or only blanks) was stored.
-std::string PlayerName() {
-  std::string name = engine::Prefs::GetString("Settings_UserName", "YOU");
-  if (name.find_first_not_of(" \t") == std::string::npos) name = "YOU";
-  return name;
+
+// A settings channel, cached so a screen bound later shows the last value.
+template <class C>
+C& SettingsChannel(const std::string& name) {
+  auto& channel = Assets::Get<C>(name);
+  channel.m_RaiseOnSubChange = true;
+  return channel;
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   // A fresh level: no place yet, the progress of every racer at the start.
   assets.placeText->RaiseEvent("");
   for (auto* progress : assets.progress) progress->RaiseEvent(0.0f);
-  assets.racerName[0]->RaiseEvent(PlayerName());
+  assets.racerName[0]->RaiseEvent(Vorning::Settings::ShownName(Vorning::Settings::UserName()));
 
   engine::Graphics::Of(world).settings() = data.look.render;
 
@@ -149,6 +151,18 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   events.onGameStart = assets.gameStart;
   events.onGameComplete = assets.levelComplete;
   out.player->onReachedFinish.Add(&manager, "NextLevel");
+
+  // The player's settings: stored and applied here (the music switch on the level music), shown by
+  // any settings screen bound to the same channels; the player's name tag follows the name.
+  auto& settings = world.CreateObject("Settings").AddComponent<Vorning::Settings>();
+  settings.m_SoundToggler = &SettingsChannel<Vorning::BoolEventChannelSO>("SoundToggle");
+  settings.m_MusicToggler = &SettingsChannel<Vorning::BoolEventChannelSO>("MusicToggle");
+  settings.m_HapticToggler = &SettingsChannel<Vorning::BoolEventChannelSO>("HapticToggle");
+  settings.m_UsernameInputEventSO = &SettingsChannel<Vorning::StringEventChannelSO>("UserName");
+  settings.m_MusicAudioSource = managerObject.GetComponent<engine::AudioSource>();
+  auto& relay = settings.gameObject().AddComponent<Vorning::NameTagRelay>();
+  relay.m_UserName = settings.m_UsernameInputEventSO;
+  relay.m_NameTag = assets.racerName[0];
 
   auto& recorder = world.CreateObject("RaceRecorder").AddComponent<RaceRecorder>();
   recorder.player = out.player;

@@ -173,7 +173,7 @@ TEST_F(PlayableTest, PlayAblesPlaysEachInListOrder) {
   auto& all = engine::Assets::Get<PlayAblesSO>("ClickAndLoad");
   all.m_PlayAblesSO = {&b, &a, &b};
   auto& vibrate = engine::Assets::Get<VibSO>("Vibrate");
-  all.m_PlayAblesSO.push_back(&vibrate);  // plays and does nothing
+  all.m_PlayAblesSO.push_back(&vibrate);  // a vibration: nothing in the log
   all.Play();
   EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "b"}));
   // Response lists play any playable by name.

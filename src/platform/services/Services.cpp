@@ -229,6 +229,7 @@ bool Services::Configure(std::string* error) {
 
 void Services::Install(std::unique_ptr<MediationAds> mediation) { S().mediation = std::move(mediation); }
 void Services::Install(std::unique_ptr<DirectAds> direct) { S().direct = std::move(direct); }
+void Services::Install(std::unique_ptr<Haptics> haptics) { S().haptics = std::move(haptics); }
 
 void Services::Reset() {
   MainThread::Reset();  // first: nothing queued outlives the services it would call

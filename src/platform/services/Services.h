@@ -74,6 +74,7 @@ class Services {
   // Another implementation in place of the offline one.
   static void Install(std::unique_ptr<MediationAds> mediation);
   static void Install(std::unique_ptr<DirectAds> direct);
+  static void Install(std::unique_ptr<Haptics> haptics);
 
   // Back to fresh offline services with default behaviour, the queue emptied (tests).
   static void Reset();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/AudioSource.h"
+#include "core/EventChannels.h"
 #include "engine/Engine.h"
 #include "graphics/Camera.h"
 #include "graphics/Screen.h"
@@ -370,6 +371,26 @@ TEST_F(GameSceneTest, BuiltWhilePausedItStartsFrozen) {
   EXPECT_EQ(Time::timeScale(), 1.0f);
   RunSeconds(4.0);
   EXPECT_FALSE(scene.player->isGamePaused) << "the reveal ran and started the race";
+}
+
+// The settings own the name: a name typed on a settings screen (a raise of its channel) is stored
+// and the player's tag follows it, "YOU" for a blank one.
+TEST_F(GameSceneTest, ThePlayersTagFollowsTheSettingsName) {
+  Build();
+  world->Frame();
+  auto& name = Assets::Get<Vorning::StringEventChannelSO>("UserName");
+  const Text* player = TextAt("NameTag_Player/Canvas/Back/Name");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->text(), "YOU");
+  EXPECT_EQ(Prefs::GetString("Settings_UserName", "?"), "YOU") << "stored at start";
+  name.RaiseEvent("Zed");
+  world->Frame();
+  EXPECT_EQ(player->text(), "Zed");
+  EXPECT_EQ(Prefs::GetString("Settings_UserName", "?"), "Zed");
+  name.RaiseEvent(" ");
+  world->Frame();
+  EXPECT_EQ(player->text(), "YOU");
+  EXPECT_EQ(Prefs::GetString("Settings_UserName", "?"), " ") << "stored as typed";
 }
 
 TEST_F(GameSceneTest, TheCompletePanelComesASecondAfterTheLevelAndNextGoesBackThroughTheSplash) {
