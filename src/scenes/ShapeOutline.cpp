@@ -29,8 +29,9 @@ std::optional<engine::Bounds> ModelBounds(const engine::GameObject& shape, float
 
 ScreenBox OnScreen(const engine::Camera& camera, const engine::Bounds& box) {
   ScreenBox out;
+  const engine::Camera::Projector projector = camera.projector();  // the camera's matrices once
   for (int k = 0; k < 8; ++k) {
-    const engine::Vector3 p = camera.WorldToScreenPoint(
+    const engine::Vector3 p = projector.WorldToScreenPoint(
         {k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y, k & 4 ? box.max.z : box.min.z});
     if (p.z <= camera.nearClipPlane()) continue;
     out.seen = true;

@@ -49,16 +49,24 @@ Matrix4 Camera::ProjectionMatrix(float aspectRatio) const {
   return p;
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
-  Vector4 view = worldToCameraMatrix() * Vector4(world, 1.0f);
-  Vector4 clip = projectionMatrix() * view;
+Vector3 Camera::Projector::WorldToViewportPoint(const Vector3& world) const {
+  Vector4 v = view * Vector4(world, 1.0f);
+  Vector4 clip = projection * v;
   float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
-  return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, view.z};
+  return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, v.z};
+}
+
+Vector3 Camera::Projector::WorldToScreenPoint(const Vector3& world) const {
+  Vector3 v = WorldToViewportPoint(world);
+  return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+  return projector().WorldToViewportPoint(world);
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
-  Vector3 v = WorldToViewportPoint(world);
-  return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
+  return projector().WorldToScreenPoint(world);
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {

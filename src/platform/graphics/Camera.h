@@ -48,6 +48,16 @@ class Camera : public Component {
 
   Vector3 WorldToViewportPoint(const Vector3& world) const;  // x, y in [0, 1] on screen
   Vector3 WorldToScreenPoint(const Vector3& world) const;
+  // The camera's view and projection taken once, for many points while neither the camera nor the
+  // screen changes (a frame's outline of a shape): the same answers as the calls above, without
+  // working out the camera's matrices again for every point.
+  struct Projector {
+    Matrix4 view{1.0f};
+    Matrix4 projection{1.0f};
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+  };
+  Projector projector() const { return {worldToCameraMatrix(), projectionMatrix()}; }
   Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
   Vector3 ScreenToWorldPoint(const Vector3& screen) const;
   // From the camera's position through a screen point.

@@ -108,6 +108,21 @@ TEST_F(SceneTest, CameraProjectsAndUnprojectsScreenPoints) {
   }
 }
 
+// A projector taken once answers exactly as the camera's own calls, for points in front, behind and
+// off screen.
+TEST_F(SceneTest, ProjectorTakenOnceGivesTheCamerasOwnAnswers) {
+  Camera& cam = MakeCamera("cam");
+  Screen::SetSize(540, 960);
+  cam.transform().SetPosition({1, 3, -7});
+  cam.transform().SetEulerAngles({15, -25, 3});
+  const Camera::Projector projector = cam.projector();
+  for (Vector3 p : {Vector3{0, 0, 0}, Vector3{4, -1, 12}, Vector3{-30, 8, 2}, Vector3{1, 3, -20}}) {
+    const Vector3 a = projector.WorldToScreenPoint(p), b = cam.WorldToScreenPoint(p);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(projector.WorldToViewportPoint(p), cam.WorldToViewportPoint(p));
+  }
+}
+
 TEST_F(SceneTest, ProjectionMapsClipPlanesToDepthEnds) {
   Camera& cam = MakeCamera("cam");
   cam.SetNearClipPlane(0.5f);
