@@ -96,6 +96,7 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   friend class Transform;
+  friend class Lookups;
   GameObject* m_GameObject = nullptr;
   std::uint64_t m_Order = 0;
   std::size_t m_Index = 0;   // place in the world's component list

@@ -120,6 +120,8 @@ class GameObject : public Object {
   friend class World;
   friend class Transform;
   friend class Component;
+  friend class Lookups;
+  friend class SceneIds;
   void Attach(std::unique_ptr<Component> c);
   // The components changed: remembered look-ups no longer hold.
   void ForgetLookups() const { m_Lookups.clear(); }

@@ -1,7 +1,6 @@
 #include "engine/World.h"
 
 #include <algorithm>
-#include <map>
 
 #include "engine/Log.h"
 
@@ -39,11 +38,6 @@ namespace {
 thread_local World* s_Current = nullptr;
 // Delayed destroys are due within this of the clock (as routines' and timed calls' deadlines).
 constexpr double kTimeEpsilon = 1e-5;
-
-std::map<std::string, Template, std::less<>>& TemplateRegistry() {
-  static std::map<std::string, Template, std::less<>> r;
-  return r;
-}
 }  // namespace
 
 struct World::DelayedDestroy {
@@ -221,7 +215,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject& go = *owned;
   go.m_Order = m_NextOrder++;
-  go.m_Scene = m_ActiveScene;
+  m_Scenes.Join(go);
   go.m_Building = m_Constructing > 0;
   m_Objects.push_back(std::move(owned));
   auto t = std::make_unique<Transform>();
@@ -393,34 +387,12 @@ void World::EndConstruction() {
 
 GameObject& World::Instantiate(const Template& recipe, const Vector3& position, const Quaternion& rotation,
                                Transform* parent) {
-  GameObject* root;
-  {
-    ConstructionScope scope(*this);
-    root = &recipe(*this, parent);
-    if (parent && root->m_Transform->parent() != parent) root->m_Transform->SetParent(parent, false);
-    root->m_Transform->SetPositionAndRotation(position, rotation);
-  }
-  return *root;
+  return Templates::Instantiate(*this, recipe, position, rotation, parent);
 }
 
 GameObject* World::Instantiate(std::string_view templateName, const Vector3& position,
                                const Quaternion& rotation, Transform* parent) {
-  const Template* t = FindTemplate(templateName);
-  if (!t) {
-    Log::Error("No template named '" + std::string(templateName) + "'.");
-    return nullptr;
-  }
-  return &Instantiate(*t, position, rotation, parent);
-}
-
-void World::RegisterTemplate(std::string name, Template recipe) {
-  TemplateRegistry()[std::move(name)] = std::move(recipe);
-}
-
-const Template* World::FindTemplate(std::string_view name) {
-  auto& r = TemplateRegistry();
-  auto it = r.find(name);
-  return it == r.end() ? nullptr : &it->second;
+  return Templates::Instantiate(*this, templateName, position, rotation, parent);
 }
 
 void World::Destroy(Object* target, float delaySeconds) {
@@ -465,18 +437,11 @@ void World::MarkDestroyed(Component& c) {
   m_HasPendingDestroy = true;
 }
 
-void World::DontDestroyOnLoad(GameObject& object) {
-  Transform& root = object.m_Transform->root();
-  if (&root != object.m_Transform) {
-    Log::Warning("DontDestroyOnLoad only works for root objects: '" + object.name() + "' keeps its scene.");
-    return;
-  }
-  object.m_Scene = kPersistentScene;
-}
+void World::DontDestroyOnLoad(GameObject& object) { SceneIds::KeepAcrossLoads(object); }
 
 void World::DestroyScene(int scene) {
   for (auto& go : m_Objects) {
-    if (!go->m_Removed && !go->m_Transform->parent() && go->m_Scene == scene) MarkDestroyed(*go);
+    if (SceneIds::IsRootOf(*go, scene)) MarkDestroyed(*go);
   }
 }
 
@@ -590,41 +555,6 @@ void World::RemoveObject(GameObject& root) {
   // Unhook the subtree from a surviving parent.
   if (Transform* p = root.m_Transform->parent()) std::erase(p->m_Children, root.m_Transform);
   root.m_Transform->m_Parent = nullptr;
-}
-
-bool World::Findable(const Component* c, bool includeInactive) {
-  if (!c || c->m_Removed || c->m_PendingDestroy) return false;
-  return includeInactive || c->m_GameObject->m_Live;
-}
-
-GameObject* World::FindWithTag(std::string_view tag) const {
-  for (auto& go : m_Objects) {
-    if (go->m_Live && !go->m_PendingDestroy && go->m_Tag == tag) return go.get();
-  }
-  return nullptr;
-}
-
-std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
-  std::vector<GameObject*> out;
-  for (auto& go : m_Objects) {
-    if (go->m_Live && !go->m_PendingDestroy && go->m_Tag == tag) out.push_back(go.get());
-  }
-  return out;
-}
-
-GameObject* World::Find(std::string_view name) const {
-  for (auto& go : m_Objects) {
-    if (go->m_Live && !go->m_PendingDestroy && go->name() == name) return go.get();
-  }
-  return nullptr;
-}
-
-std::vector<GameObject*> World::RootObjects() const {
-  std::vector<GameObject*> out;
-  for (auto& go : m_Objects) {
-    if (!go->m_Removed && !go->m_PendingDestroy && !go->m_Transform->parent()) out.push_back(go.get());
-  }
-  return out;
 }
 
 void World::SendApplicationPause(bool paused) {

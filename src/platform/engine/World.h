@@ -6,8 +6,9 @@
 // Frame() is the whole frame, step by step. The world keeps its objects and their lifecycle
 // itself; its other concepts are rooms of their own: the tick index (engine/TickIndex.h, which
 // components are live and which ticks they have), the routines and timed calls
-// (engine/Scheduler.h), the systems (engine/Systems.h), the templates (a registry by name), the
-// scenes (an id per root object) and the look-ups (FindObjectOfType, Find, FindWithTag).
+// (engine/Scheduler.h), the systems (engine/Systems.h), the templates (engine/Templates.h: the
+// registry by name and instantiation), the scenes (engine/SceneIds.h: an id per root object) and
+// the look-ups (engine/Lookups.h: FindObjectOfType, Find, FindWithTag, RootObjects).
 
 #include <cstdint>
 #include <functional>
@@ -19,19 +20,17 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Lookups.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
+#include "engine/SceneIds.h"
 #include "engine/Scheduler.h"
 #include "engine/Systems.h"
+#include "engine/Templates.h"
 #include "engine/TickIndex.h"
 #include "engine/Time.h"
 
 namespace engine {
-
-inline constexpr int kPersistentScene = -1;
-
-// A recipe that builds an object tree under `parent` and returns its root.
-using Template = std::function<GameObject&(World& world, Transform* parent)>;
 
 class World {
  public:
@@ -95,42 +94,37 @@ class World {
   // By registered name; logs an error and returns nullptr when there is none.
   GameObject* Instantiate(std::string_view templateName, const Vector3& position = Vec3::zero,
                           const Quaternion& rotation = kIdentity, Transform* parent = nullptr);
-  static void RegisterTemplate(std::string name, Template recipe);
-  static const Template* FindTemplate(std::string_view name);
+  static void RegisterTemplate(std::string name, Template recipe) {
+    Templates::Register(std::move(name), std::move(recipe));
+  }
+  static const Template* FindTemplate(std::string_view name) { return Templates::Find(name); }
 
   // Look-ups over the loaded scenes, in creation order; objects being destroyed are skipped.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : m_Components) {
-      if (!Findable(c, includeInactive)) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
-    }
-    return nullptr;
+    return Lookups::FirstOfType<T>(m_Components, includeInactive);
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-    std::vector<T*> out;
-    for (Component* c : m_Components) {
-      if (!Findable(c, includeInactive)) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    }
-    return out;
+    return Lookups::AllOfType<T>(m_Components, includeInactive);
   }
   // First active object with the tag.
-  GameObject* FindWithTag(std::string_view tag) const;
-  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  GameObject* FindWithTag(std::string_view tag) const { return Lookups::FirstWithTag(m_Objects, tag); }
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const {
+    return Lookups::AllWithTag(m_Objects, tag);
+  }
   // First active root object (or below) with that name.
-  GameObject* Find(std::string_view name) const;
+  GameObject* Find(std::string_view name) const { return Lookups::FirstNamed(m_Objects, name); }
   // Root objects of the loaded scenes, in creation order (persistent ones included).
-  std::vector<GameObject*> RootObjects() const;
+  std::vector<GameObject*> RootObjects() const { return Lookups::Roots(m_Objects); }
   std::size_t ObjectCount() const { return m_Objects.size(); }
   // Changes whenever an object is created or removed, a component attached or removed, or an
   // object re-parented: whoever caches something worked out from the hierarchy compares it.
   std::uint64_t structureVersion() const { return m_StructureVersion; }
 
   // Scenes: objects are grouped by scene id; the scene loader (prefs/scene module) drives these.
-  int activeScene() const { return m_ActiveScene; }
-  void SetActiveScene(int scene) { m_ActiveScene = scene; }
+  int activeScene() const { return m_Scenes.active(); }
+  void SetActiveScene(int scene) { m_Scenes.SetActive(scene); }
   // Marks every root object of `scene` for removal.
   void DestroyScene(int scene);
   // Removes what is marked for destruction now instead of at the end of the frame. Only between
@@ -170,7 +164,6 @@ class World {
   friend class Transform;
   struct DelayedDestroy;
 
-  static bool Findable(const Component* c, bool includeInactive);
   void AdvanceClock();
   void RunPendingStarts();
   void RunPhysicsTicks();
@@ -205,13 +198,13 @@ class World {
   TickIndex m_TickIndex;
   std::vector<GameObject*> m_Building;  // created inside a construction scope
   SystemList m_Systems;
+  SceneIds m_Scenes;
   RoutineScheduler m_Routines;
   TimedCalls m_TimedCalls;
   std::vector<DelayedDestroy> m_DelayedDestroys;
   std::uint64_t m_NextOrder = 1;
   std::uint64_t m_StructureVersion = 0;
   int m_Constructing = 0;
-  int m_ActiveScene = 0;
   bool m_Rendering = false;
   bool m_HasPendingDestroy = false;
   bool m_ShuttingDown = false;
