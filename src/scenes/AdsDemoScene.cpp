@@ -7,6 +7,9 @@
 #include "monetization/AdHandoffs.h"
 #include "monetization/AdsHandler.h"
 #include "monetization/AdsManager.h"
+#include "monetization/AnalyticsManager.h"
+#include "monetization/FirebaseRemoteConfiguration.h"
+#include "monetization/firebasecall.h"
 #include "monetization/BannerShower.h"
 #include "scene/SceneManager.h"
 #include "ui/Ui.h"
@@ -27,6 +30,12 @@ void BuildAdsDemo(World& world) {
   World::ConstructionScope scope(world);
   GameObject& front = world.CreateObject("AdsManager");
   front.AddComponent<AdsManager>();
+  // The bootstrap with the remote configuration, which sets the front's interstitial switch from
+  // "showInter", and the analytics front that the revenue and rewards go to.
+  GameObject& firebase = world.CreateObject("Firebase");
+  firebase.AddComponent<FirebaseRemoteConfiguration>();
+  firebase.AddComponent<firebasecall>();
+  world.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
 
   Canvas& canvas = CreateCanvas(world, "Canvas");
   Transform& root = canvas.transform();

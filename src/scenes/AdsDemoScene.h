@@ -1,7 +1,8 @@
 #pragma once
-// "AdsDemo": the ads front on its own, with a button for each of the screens' ad requests, so a
-// script (headless) or a player (in the window) can watch it start up, show the app-open ad 5 s
-// later, route rewarded and interstitial ads and hide or show banners:
+// "AdsDemo": the ads front with the service bootstrap, the remote configuration and the analytics
+// front, and a button for each of the screens' ad requests, so a script (headless) or a player (in
+// the window) can watch it start up, take the remote interstitial switch ("showInter"), show the
+// app-open ad 5 s later, route rewarded and interstitial ads and hide or show banners:
 //
 //   at 0 ad fill mediation rewarded off
 //   at 6 tap Canvas/Rewarded        the mediation network has none: the direct one shows

@@ -68,4 +68,40 @@ TEST_F(EndToEnd, TheAdsFrontStartsUpShowsTheAppOpenAdAtFiveSecondsAndFallsBackTo
   EXPECT_TRUE(rewardLine);
 }
 
+// The remote interstitial switch reaches the ads front: with "showInter" false on the server the
+// front's interstitial request after the fetch shows nothing; with true it shows one. The bootstrap's
+// connection event goes out two seconds after it.
+TEST_F(EndToEnd, TheRemoteInterstitialSwitchReachesTheAdsFrontAfterTheFetch) {
+  for (const bool showInter : {false, true}) {
+    SCOPED_TRACE(showInter);
+    const fs::path script = Write("r.txt", std::string("at 0 reachable on\n") + "at 0 remote showInter " +
+                                               (showInter ? "true" : "false") +
+                                               "\n"
+                                               "at 10 tap Canvas/Interstitial\n"
+                                               "at 12 quit\n");
+    const fs::path trace = dir / (showInter ? "on.jsonl" : "off.jsonl");
+    Outcome o = Run({"--headless", "--scene", "AdsDemo", "--seed", "3", "--prefs",
+                     dir / (showInter ? "on.db" : "off.db"), "--script", script, "--trace", trace});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto lines = ReadTrace(trace);
+    double applied = -1, connection = -1;
+    for (const json& l : lines) {
+      if (l["kind"] == "log" && l["text"] == "Current Data:") applied = l["t"].get<double>();
+      if (l["kind"] == "analytics" && l.value("name", "") == "internetConnection1") connection = l["t"].get<double>();
+    }
+    ASSERT_GE(applied, 0.0);
+    EXPECT_LT(applied, 10.0);
+    EXPECT_GT(connection, 2.0);
+    EXPECT_LT(connection, 3.0);
+    const auto shown = [&] {
+      std::vector<json> out;
+      for (const json& l : lines) {
+        if (l["kind"] == "ad" && l.value("format", "") == "interstitial" && l["op"] == "show") out.push_back(l);
+      }
+      return out;
+    }();
+    EXPECT_EQ(shown.size(), showInter ? 1u : 0u);
+  }
+}
+
 }  // namespace
