@@ -9,7 +9,7 @@ namespace Vorning {
 void VibSO::Play() {
   if (!SettingsKeys::HapticOn() || m_HapticType == HapticTypes::None) return;
   // The two enumerations list the same kinds in the same order.
-  engine::services::Services::haptics().Haptic(static_cast<engine::services::HapticTypes>(m_HapticType));
+  engine::services::Services::haptics().Haptic(m_HapticType);
 }
 
 }  // namespace Vorning

@@ -3,22 +3,12 @@
 // haptics service, unless the player turned vibration off ("Settings_Haptic").
 
 #include "core/PlayAbleSO.h"
+#include "services/Feedback.h"
 
 namespace Vorning {
 
-// The feedback kinds of phone haptics.
-enum class HapticTypes {
-  Selection,
-  Success,
-  Warning,
-  Failure,
-  LightImpact,
-  MediumImpact,
-  HeavyImpact,
-  RigidImpact,
-  SoftImpact,
-  None
-};
+// The feedback kinds are the haptics service's own.
+using HapticTypes = engine::services::HapticTypes;
 
 class VibSO : public PlayAbleSO<> {
  public:
