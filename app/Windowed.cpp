@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "render/BrowserLoop.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "services/Application.h"
@@ -65,19 +66,26 @@ int Loop(Runner& runner) {
   engine::services::InstallServiceViews(world);  // full-screen ads, banners, forms, toasts
 
   bool shotAsked = false;
-  // Without vertical sync (a virtual display) and without a target frame rate, frames are paced to
-  // the display's rate so the loop does not spin.
-  const auto slot = std::chrono::duration<double>(1.0 / window->displayRate());
-  auto next = std::chrono::steady_clock::now();
-  for (;;) {
+  // One turn of the loop; false when the run is over.
+  auto frame = [&]() {
     window->PollEvents(world);
-    if (window->quitRequested()) break;
+    if (window->quitRequested()) return false;
     if (options.screenshot && !shotAsked && world.time().unscaledTime + 1e-9 >= options.screenshotAt) {
       renderer.RequestScreenshot(*options.screenshot);  // written by the frame that follows
       shotAsked = true;
     }
-    if (!runner.Step()) break;
-    if (shotAsked) break;
+    if (!runner.Step()) return false;
+    return !shotAsked;
+  };
+#if defined(__EMSCRIPTEN__)
+  // The browser calls the frames, one per display frame; the page runs until it is closed.
+  engine::RunBrowserFrames(frame);
+#else
+  // Without vertical sync (a virtual display) and without a target frame rate, frames are paced to
+  // the display's rate so the loop does not spin.
+  const auto slot = std::chrono::duration<double>(1.0 / window->displayRate());
+  auto next = std::chrono::steady_clock::now();
+  while (frame()) {
     if (!options.fixedStep && world.time().targetFrameRate <= 0) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(slot);
       auto now = std::chrono::steady_clock::now();
@@ -88,6 +96,7 @@ int Loop(Runner& runner) {
       }
     }
   }
+#endif
   renderer.Detach();
   return 0;
 }

@@ -1,34 +1,23 @@
 #include "core/TextCase.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <cctype>
-#include <cstdint>
 #include <cstdlib>
+
+#include "engine/Unicode.h"
 
 namespace Vorning {
 namespace {
 
-void AppendUtf8(std::string& out, UChar32 c) {
-  char buf[U8_MAX_LENGTH];
-  int32_t len = 0;
-  UBool error = false;
-  U8_APPEND(buf, len, U8_MAX_LENGTH, c, error);
-  if (!error) out.append(buf, static_cast<std::size_t>(len));
-}
+using engine::unicode::AppendUtf8;
 
 // Calls visit(code point or negative for an invalid byte, start, end) for every code point.
 template <class F>
 void ForEachCodePoint(std::string_view text, F&& visit) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    const int32_t start = i;
-    UChar32 c = 0;
-    U8_NEXT(s, i, length, c);
-    visit(c, static_cast<std::size_t>(start), static_cast<std::size_t>(i));
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    const int c = engine::unicode::NextCodePoint(text, i);
+    visit(c, start, i);
   }
 }
 
@@ -38,7 +27,7 @@ std::string ToLowerForCulture(std::string_view text, std::string_view language) 
   const bool turkic = language == "tr" || language == "az";
   std::string out;
   out.reserve(text.size());
-  ForEachCodePoint(text, [&](UChar32 c, std::size_t start, std::size_t end) {
+  ForEachCodePoint(text, [&](int c, std::size_t start, std::size_t end) {
     if (c < 0) {
       out.append(text.substr(start, end - start));
       return;
@@ -48,7 +37,7 @@ std::string ToLowerForCulture(std::string_view text, std::string_view language) 
     } else if (turkic && c == 0x0130) {
       AppendUtf8(out, 0x0069);
     } else {
-      AppendUtf8(out, u_tolower(c));
+      AppendUtf8(out, engine::unicode::ToLower(static_cast<char32_t>(c)));
     }
   });
   return out;
@@ -57,8 +46,8 @@ std::string ToLowerForCulture(std::string_view text, std::string_view language) 
 std::string TrimWhiteSpace(std::string_view text) {
   std::size_t first = text.size();
   std::size_t last = 0;
-  ForEachCodePoint(text, [&](UChar32 c, std::size_t start, std::size_t end) {
-    if (c >= 0 && u_isUWhiteSpace(c)) return;
+  ForEachCodePoint(text, [&](int c, std::size_t start, std::size_t end) {
+    if (c >= 0 && engine::unicode::IsWhiteSpace(static_cast<char32_t>(c))) return;
     if (first == text.size()) first = start;
     last = end;
   });

@@ -1,6 +1,9 @@
 #include "prefs/PrefsStore.h"
 
 #include <sqlite3.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,29 @@
 namespace engine {
 
 namespace {
+
+// In the browser the file lives in the page's memory: after each write that reached it the page
+// copies it to IndexedDB (Module.vorningSaved, one copy at a time, another after it when writes
+// came meanwhile), so a closed tab loses nothing the game was told is saved.
+void Persisted(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+  if (path != ":memory:") EM_ASM({ if (Module["vorningSaved"]) Module["vorningSaved"](); });
+#else
+  (void)path;
+#endif
+}
+
+// The journal: a write-ahead log on the desktop; in the browser, whose file system has no shared
+// memory for it, the rollback journal.
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kJournalPragma = "PRAGMA journal_mode=DELETE";
+constexpr const char* kJournalMode = "delete";
+constexpr const char* kJournalName = "rollback";
+#else
+constexpr const char* kJournalPragma = "PRAGMA journal_mode=WAL";
+constexpr const char* kJournalMode = "wal";
+constexpr const char* kJournalName = "WAL";
+#endif
 
 // Marks a file as this game's preferences store ("VRPR"); user_version is the table layout.
 constexpr int kApplicationId = 0x56525052;
@@ -131,11 +157,11 @@ Attempt TryOpen(const std::string& path) {
   }
 
   std::string mode;
-  rc = QueryOne(a.db, "PRAGMA journal_mode=WAL", &mode, nullptr);
+  rc = QueryOne(a.db, kJournalPragma, &mode, nullptr);
   if (IsDamage(rc)) return Fail(a, Verdict::NotAStore, Message(a.db, rc));
   if (rc != SQLITE_OK) return Fail(a, Verdict::Refused, Message(a.db, rc));
-  if (mode != "wal" && path != ":memory:") {
-    Log::Warning("Preferences file '" + path + "': no WAL journal on this file system (" + mode + ").");
+  if (mode != kJournalMode && path != ":memory:") {
+    Log::Warning("Preferences file '" + path + "': no " + kJournalName + " journal on this file system (" + mode + ").");
   }
   rc = sqlite3_exec(a.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Fail(a, Verdict::Refused, Message(a.db, rc));
@@ -463,6 +489,7 @@ bool PrefsStore::FlushUnsaved() {
   }
   if (m_AllDeleted && Trace::On()) Trace::Emit("prefs", {{"op", "delete_all"}});
   for (const auto& [key, entry] : m_Unsaved) Traced(key, entry);
+  Persisted(m_Path);
   m_Unsaved.clear();
   m_AllDeleted = false;
   m_Said = false;
@@ -483,6 +510,7 @@ bool PrefsStore::Write(std::string_view key, Entry value) {
     return false;
   }
   Traced(key, value);
+  Persisted(m_Path);
   return true;
 }
 
@@ -518,6 +546,7 @@ bool PrefsStore::DeleteAll() {
     Reset(m_DeleteAll);
     if (rc == SQLITE_DONE) {
       if (Trace::On()) Trace::Emit("prefs", {{"op", "delete_all"}});
+      Persisted(m_Path);
       return true;
     }
   }

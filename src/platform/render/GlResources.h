@@ -2,7 +2,7 @@
 // Inside the render module only: OpenGL objects for meshes, textures and shader programs, made on
 // first use and kept while their source lives. Needs the window's GL context to be current.
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <cstdint>
 #include <memory>

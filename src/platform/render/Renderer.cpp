@@ -1,6 +1,6 @@
 #include "render/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -118,7 +118,7 @@ void main() {
 // out how high it looks (the height of its view direction); pixels blend the two colours by it.
 constexpr int kSkyColumns = 4;
 constexpr int kSkyRows = 32;
-const char* kSkyVertex = R"(#version 330 core
+const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform ivec2 uGrid;
@@ -137,7 +137,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = R"(
 in float vHeight;
 out vec4 oColor;
 uniform vec3 uTop;
@@ -246,11 +246,12 @@ struct Renderer::Gpu {
       if (MeshFeaturesValid(f)) Program(meshPrograms, f, kMeshVertex, "mesh");
       if (!(f & kVertexFog)) Program(simplePrograms, f, kSimpleVertex, "simple");
     }
-    sky.Build("sky", kSkyVertex, kSkyFragment);
-    uiPrograms[0].Build("ui", (std::string("#version 330 core\n#define TEXTURED 0\n") + kUiVertex).c_str(),
-                        (std::string("#version 330 core\n#define TEXTURED 0\n") + kUiFragment).c_str());
-    uiPrograms[1].Build("ui", (std::string("#version 330 core\n#define TEXTURED 1\n") + kUiVertex).c_str(),
-                        (std::string("#version 330 core\n#define TEXTURED 1\n") + kUiFragment).c_str());
+    sky.Build("sky", (std::string(gl::kShaderHeader) + kSkyVertex).c_str(),
+              (std::string(gl::kShaderHeader) + kSkyFragment).c_str());
+    uiPrograms[0].Build("ui", (std::string(gl::kShaderHeader) + "#define TEXTURED 0\n" + kUiVertex).c_str(),
+                        (std::string(gl::kShaderHeader) + "#define TEXTURED 0\n" + kUiFragment).c_str());
+    uiPrograms[1].Build("ui", (std::string(gl::kShaderHeader) + "#define TEXTURED 1\n" + kUiVertex).c_str(),
+                        (std::string(gl::kShaderHeader) + "#define TEXTURED 1\n" + kUiFragment).c_str());
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiBuffer);
     glGenBuffers(1, &uiIndexBuffer);
@@ -295,7 +296,7 @@ struct Renderer::Gpu {
   static GlProgram& Program(Variant* table, unsigned features, const char* vertex, const char* name) {
     Variant& v = table[features];
     if (!v.program) {
-      std::string defines = "#version 330 core\n";
+      std::string defines = gl::kShaderHeader;
       defines += std::string("#define LIT ") + ((features & kLit) ? "1" : "0") + "\n";
       defines += std::string("#define TEXTURED ") + ((features & kTextured) ? "1" : "0") + "\n";
       defines += std::string("#define FOG ") + ((features & kFog) ? "1" : "0") + "\n";
@@ -517,7 +518,7 @@ void Renderer::Draw() {
   glStencilMask(0xFF);
   Color clear = view.hasCamera && !view.skyBackground ? view.background : rs.skyHorizon;
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
-  glClearDepth(1.0);
+  gl::ClearDepth(1.0);
   glClearStencil(0);
   // With a sky the clear gives its horizon colour, which is all it shows below the horizon; the
   // gradient is drawn only above it.

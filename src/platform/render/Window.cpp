@@ -1,7 +1,7 @@
 #include "render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 #include <cstdlib>
 
@@ -32,10 +32,17 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SetError(error, std::string("cannot start SDL video: ") + SDL_GetError());
     return nullptr;
   }
+#if defined(__EMSCRIPTEN__)
+  // The page's canvas with a WebGL 2 context (OpenGL ES 3.0).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -57,12 +64,13 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   }
   SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
   if (!context) {
-    SetError(error, std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    SetError(error, std::string("cannot create an ") + gl::kApiName + " context: " + SDL_GetError());
     SDL_DestroyWindow(sdlWindow);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   SDL_GL_MakeCurrent(sdlWindow, context);
+#if !defined(__EMSCRIPTEN__)
   if (epoxy_gl_version() < 33) {
     SetError(error, "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")");
     SDL_GL_DeleteContext(context);
@@ -70,6 +78,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+#endif
   std::unique_ptr<Window> w(new Window());
   w->m_Window = sdlWindow;
   w->m_Context = context;
@@ -177,7 +186,9 @@ void Window::PollEvents(World& world) {
       case Type::Resized: SyncScreenSize(); break;
       case Type::KeyDown:
         if (taken || ev.repeat) break;
-        if (ev.key == WindowKey::Escape) m_Quit = true;
+#if !defined(__EMSCRIPTEN__)
+        if (ev.key == WindowKey::Escape) m_Quit = true;  // a page is closed with its tab instead
+#endif
         if (ev.key == WindowKey::F11) SetFullScreen(!m_FullScreen);
         break;
       default: break;

@@ -6,6 +6,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +27,7 @@ namespace engine {
 
 namespace {
 
-bool SpawnDetached(const std::vector<std::string>& argv) {
+[[maybe_unused]] bool SpawnDetached(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -46,9 +49,25 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   return true;
 }
 
+#if defined(__EMSCRIPTEN__)
+// In the browser a link opens in a new tab (the opener's argv: the desktop opener, then the link).
+bool OpenInBrowser(const std::vector<std::string>& argv) {
+  if (argv.size() < 2) return false;
+  return EM_ASM_INT({
+           var w = window.open(UTF8ToString($0), "_blank");
+           if (!w) return 0;
+           w.opener = null;
+           return 1;
+         }, argv.back().c_str()) != 0;
+}
+constexpr bool (*kDefaultLauncher)(const std::vector<std::string>&) = OpenInBrowser;
+#else
+constexpr bool (*kDefaultLauncher)(const std::vector<std::string>&) = SpawnDetached;
+#endif
+
 struct State {
   LinkMode linkMode = LinkMode::Record;
-  Application::Launcher launcher = SpawnDetached;
+  Application::Launcher launcher = kDefaultLauncher;
   std::vector<std::string> links;
   std::string deviceModel;
   std::optional<NetworkReachability> reachabilityOverride;
@@ -155,7 +174,7 @@ void Application::OpenURL(std::string_view url) {
 LinkMode Application::linkMode() { return S().linkMode; }
 void Application::SetLinkMode(LinkMode mode) { S().linkMode = mode; }
 void Application::SetLauncher(Launcher launcher) {
-  S().launcher = launcher ? std::move(launcher) : SpawnDetached;
+  S().launcher = launcher ? std::move(launcher) : kDefaultLauncher;
 }
 const std::vector<std::string>& Application::requestedLinks() { return S().links; }
 
