@@ -16,7 +16,7 @@ struct KeyName {
   std::string_view name;
   engine::Key key;
 };
-constexpr std::array<KeyName, 10> kKeys{{{"Backspace", engine::Key::Backspace},
+constexpr std::array<KeyName, 12> kKeys{{{"Backspace", engine::Key::Backspace},
                                          {"Delete", engine::Key::Delete},
                                          {"Enter", engine::Key::Enter},
                                          {"Return", engine::Key::Enter},
@@ -25,7 +25,9 @@ constexpr std::array<KeyName, 10> kKeys{{{"Backspace", engine::Key::Backspace},
                                          {"Left", engine::Key::Left},
                                          {"Right", engine::Key::Right},
                                          {"Home", engine::Key::Home},
-                                         {"End", engine::Key::End}}};
+                                         {"End", engine::Key::End},
+                                         {"Up", engine::Key::Up},
+                                         {"Down", engine::Key::Down}}};
 
 const KeyName* FindKey(std::string_view name) {
   for (const KeyName& k : kKeys) {
@@ -43,10 +45,11 @@ void RegisterUiScriptHandlers(ScriptHost& script) {
   script.Define(
       "key", ScriptHost::Argument::Word,
       [](std::string_view a) {
-        return FindKey(a) || a.size() == 1
-                   ? std::string()
-                   : std::string("a key name (Backspace, Delete, Enter, Escape, Tab, Left, Right, Home, End) "
-                                 "or one character");
+        return FindKey(a) || a.size() == 1 ? std::string()
+                                           : std::string(
+                                                 "a key name (Backspace, Delete, Enter, Escape, Tab, Left, "
+                                                 "Right, Up, Down, Home, End) "
+                                                 "or one character");
       },
       [](const ScriptCommand& c) {
         engine::EventSystem& events = engine::EventSystem::Current();

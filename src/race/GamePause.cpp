@@ -5,6 +5,7 @@
 
 void GamePause::OnApplicationPause(bool paused) {
   if (paused) {
+    if (takesPause && takesPause()) return;
     Freeze();
   } else {
     Thaw();

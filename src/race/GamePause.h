@@ -7,6 +7,12 @@
 // taps off the controls below). On the resumed notification it gives both back exactly as they
 // were and hides the overlay. Disabled or destroyed while frozen (the scene goes), it gives back
 // the time scale, so the next scene does not start frozen.
+//
+// `takesPause`, when set, is asked first on each paused notification: answering true takes that
+// pause off its hands (the game scene's pause panel takes the player's leaving the game and stays
+// up after the return; the pauses of the game's own full-screen ads stay here).
+
+#include <functional>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -19,6 +25,7 @@ class GamePause : public engine::Component {
   // Designer data.
   engine::Ref<PlayerController> player;
   engine::Ref<engine::GameObject> overlay;
+  std::function<bool()> takesPause;
 
   bool IsFrozen() const { return m_Frozen; }
 

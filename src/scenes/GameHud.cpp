@@ -324,9 +324,6 @@ HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets
   pause.player = &player;
   pause.overlay = &BuildPausedOverlay(look, root);
   hud.pause = &pause;
-  // Built while the game is already paused (it went to the background during the splash): the
-  // paused notification has been sent, so the race screen starts frozen.
-  if (engine::Application::isPaused()) pause.OnApplicationPause(true);
   return hud;
 }
 

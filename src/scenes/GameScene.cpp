@@ -15,6 +15,7 @@
 #include "race/AIController.h"
 #include "race/CameraController.h"
 #include "race/Faker.h"
+#include "race/GamePause.h"
 #include "race/PlayerController.h"
 #include "race/VornButtons.h"
 #include "scene/SceneManager.h"
@@ -24,6 +25,7 @@
 #include "scenes/GameSounds.h"
 #include "scenes/RaceRecorder.h"
 #include "scenes/NearRacerFade.h"
+#include "scenes/PauseMenu.h"
 #include "scenes/RacerBuilder.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/TrackBuilder.h"
@@ -163,6 +165,13 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   auto& relay = settings.gameObject().AddComponent<Vorning::NameTagRelay>();
   relay.m_UserName = settings.m_UsernameInputEventSO;
   relay.m_NameTag = assets.racerName[0];
+
+  // The pause button and panel (Escape, the controller's Start, leaving the window).
+  out.pauseMenu =
+      &BuildPauseMenu(hud.pause->transform(), *out.player, settings, *hud.pause, assets.levelComplete);
+  // Built while the game is already paused (it went to the background during the splash): the
+  // paused notification has been sent, so the race screen starts paused.
+  if (engine::Application::isPaused()) hud.pause->OnApplicationPause(true);
 
   auto& recorder = world.CreateObject("RaceRecorder").AddComponent<RaceRecorder>();
   recorder.player = out.player;

@@ -29,6 +29,8 @@ class VornButtons;
 
 namespace scenes {
 
+class PauseMenu;
+
 // Racer i of every list below: 0 the player, 1 blue, 2 green, 3 red.
 inline constexpr std::size_t kRacerCount = 4;
 
@@ -66,6 +68,7 @@ struct GameSceneObjects {
   VornButtons* buttons = nullptr;
   engine::GameObject* completePanel = nullptr;
   GamePause* pause = nullptr;
+  PauseMenu* pauseMenu = nullptr;
 };
 
 // Builds the game scene from `data` into `world` (inside the scene loader's construction scope, or

@@ -1,6 +1,7 @@
 #include "scenes/ShapeButtonKeys.h"
 
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "services/Application.h"
 #include "ui/EventSystem.h"
 
@@ -18,7 +19,8 @@ void ShapeButtonKeys::OnDisable() {
 }
 
 void ShapeButtonKeys::OnKey(const std::string& key) {
-  if (engine::Application::isPaused()) return;  // the game is frozen and covered
+  // The game is frozen and covered (in the background, behind the pause or no-connection panel).
+  if (engine::Application::isPaused() || engine::Time::timeScale() == 0.0f) return;
   if (key.size() != 1 || key[0] < '1' || key[0] > '9') return;
   const auto index = static_cast<std::size_t>(key[0] - '1');
   if (index >= buttons.size()) return;

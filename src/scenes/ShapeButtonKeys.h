@@ -2,7 +2,8 @@
 // Keys 1, 2 and 3 press the race screen's three shape buttons as a tap would: through the button's
 // click, so the shape buttons' own rules hold (nothing during the opening reveal, a refused switch
 // changes no highlight). A hidden button (inactive) ignores its key, and every key is ignored while
-// the game is paused (frozen under its "PAUSED" cover). Listens to the event system's
+// the game is paused or frozen (time scale 0: under its "PAUSED" cover, the pause panel or the
+// no-connection panel). Listens to the event system's
 // game keys while enabled (the window's digit keys, a script's `key 1`).
 
 #include <string>

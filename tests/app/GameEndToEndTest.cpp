@@ -184,8 +184,8 @@ TEST_F(EndToEnd, TapsAndKeysSwitchThePlayerOnceTheRevealIsOver) {
 
 namespace {
 
-// `at T pause` (the window minimised or left): the race stands until `resume`, and the time it
-// stood is not race time.
+// `at T pause` (the window minimised or left): the race stands behind the pause panel until the
+// player is back and taps "Resume", and the time it stood is not race time.
 TEST_F(EndToEnd, APausedRaceStandsUntilItResumes) {
   const fs::path prefs = dir / "prefs.db", trace = dir / "t.jsonl";
   const fs::path frozen = Write("frozen.txt", "at 6 pause\n");
@@ -194,7 +194,8 @@ TEST_F(EndToEnd, APausedRaceStandsUntilItResumes) {
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "") << "a level takes under a minute, but nothing moves while paused";
 
-  const fs::path resumed = Write("resumed.txt", "at 6 pause\nat 150 resume\n");
+  const fs::path resumed =
+      Write("resumed.txt", "at 6 pause\nat 150 resume\nat 151 tap Canvas/PausePanel/Card/Resume\n");
   o = Run({"--headless", "--seed", "7", "--autoplay", "--levels", "1", "--prefs", dir / "p2.db", "--script",
            resumed, "--trace", trace, "--max-seconds", "400"});
   ASSERT_EQ(o.code, 0) << o.err;

@@ -18,6 +18,8 @@ WindowKey KeyOf(SDL_Keycode k, char& character) {
     case SDLK_TAB: return WindowKey::Tab;
     case SDLK_LEFT: return WindowKey::Left;
     case SDLK_RIGHT: return WindowKey::Right;
+    case SDLK_UP: return WindowKey::Up;
+    case SDLK_DOWN: return WindowKey::Down;
     case SDLK_HOME: return WindowKey::Home;
     case SDLK_END: return WindowKey::End;
     case SDLK_F11: return WindowKey::F11;
@@ -38,6 +40,22 @@ WindowEvent::Type WindowChange(Uint8 id) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED: return Type::Resized;
     default: return Type::Other;
+  }
+}
+
+ControllerButton ButtonOf(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return ControllerButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return ControllerButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return ControllerButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return ControllerButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return ControllerButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return ControllerButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return ControllerButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return ControllerButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return ControllerButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return ControllerButton::DpadRight;
+    default: return ControllerButton::Other;
   }
 }
 
@@ -71,6 +89,10 @@ WindowEvent FromSdl(const SDL_Event& e) {
     case SDL_TEXTINPUT:
       out.type = Type::Text;
       out.text = e.text.text;
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      out.type = Type::ControllerButtonDown;
+      out.button = ButtonOf(e.cbutton.button);
       break;
     case SDL_KEYDOWN:
       out.type = Type::KeyDown;

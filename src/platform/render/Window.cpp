@@ -86,10 +86,15 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   Screen::SetFullScreen(settings.fullScreen);
   w->SetVsync(settings.vsync);
   w->SyncScreenSize();
+  // Game controllers: without SDL's controller part the game is played with the mouse and keys.
+  w->m_ControllersUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!w->m_ControllersUp) Log::Info(std::string("No game controller support: ") + SDL_GetError());
   return w;
 }
 
 Window::~Window() {
+  for (void* c : m_Controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+  if (m_ControllersUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (m_Context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
   if (m_Window) SDL_DestroyWindow(Sdl(m_Window));
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -171,6 +176,19 @@ void Window::PollEvents(World& world) {
   if (Screen::fullScreen() != m_FullScreen) SetFullScreen(Screen::fullScreen());
   SDL_Event sdl;
   while (SDL_PollEvent(&sdl)) {
+    if (sdl.type == SDL_CONTROLLERDEVICEADDED) {
+      if (SDL_GameController* c = SDL_GameControllerOpen(sdl.cdevice.which)) {
+        m_Controllers.push_back(c);
+        Log::Info(std::string("Game controller: ") +
+                  (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+      }
+    } else if (sdl.type == SDL_CONTROLLERDEVICEREMOVED) {
+      SDL_GameController* gone = SDL_GameControllerFromInstanceID(sdl.cdevice.which);
+      if (gone) {
+        std::erase(m_Controllers, static_cast<void*>(gone));
+        SDL_GameControllerClose(gone);
+      }
+    }
     const WindowEvent ev = FromSdl(sdl);
     const bool taken = m_Hook && m_Hook(ev);
     if (std::optional<bool> paused = m_PauseState.Feed(ev)) {

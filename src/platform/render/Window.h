@@ -3,11 +3,13 @@
 // portrait 540 x 960 unless told otherwise, resizable. Game code never sees it; app/ opens one
 // and hands it to the Renderer. SDL and GL types stay inside.
 //
-// PollEvents() runs once per frame before World::Frame(): closing the window or Escape asks to
-// quit, F11 flips full screen (also Screen::SetFullScreen from game code), minimising the window
+// PollEvents() runs once per frame before World::Frame(): closing the window asks to quit, and so
+// does Escape unless the game claims it (a pause panel, ui/WindowInput.h), F11 flips full screen (also Screen::SetFullScreen from game code), minimising the window
 // or its losing focus sends the paused notification to the world and its coming back (restored
 // and focused again) the resumed one, resizing updates Screen. Every event, translated into the
-// engine's WindowEvent, also goes to the event hook (pointer and keys for the UI).
+// engine's WindowEvent, also goes to the event hook (pointer and keys for the UI). Game controllers
+// (SDL's game controller support) are opened as they are plugged in (those plugged in at start
+// too) and their button presses come as ControllerButtonDown events.
 
 #include <functional>
 #include <memory>
@@ -100,6 +102,8 @@ class Window {
   bool m_FullScreen = false;
   EventHook m_Hook;
   std::function<void(bool)> m_Pause;
+  std::vector<void*> m_Controllers;  // SDL_GameController, open ones
+  bool m_ControllersUp = false;      // SDL's game controller part started
 };
 
 }  // namespace engine

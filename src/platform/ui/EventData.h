@@ -89,7 +89,25 @@ class IDeselectHandler {
   virtual void OnDeselect() = 0;
 };
 
-enum class Key { Backspace, Delete, Enter, Escape, Tab, Left, Right, Home, End };
+enum class Key { Backspace, Delete, Enter, Escape, Tab, Left, Right, Home, End, Up, Down };
+
+// The key's name as a game key: "Escape", "Enter", "Up", ...
+inline std::string KeyName(Key key) {
+  switch (key) {
+    case Key::Backspace: return "Backspace";
+    case Key::Delete: return "Delete";
+    case Key::Enter: return "Enter";
+    case Key::Escape: return "Escape";
+    case Key::Tab: return "Tab";
+    case Key::Left: return "Left";
+    case Key::Right: return "Right";
+    case Key::Home: return "Home";
+    case Key::End: return "End";
+    case Key::Up: return "Up";
+    case Key::Down: return "Down";
+  }
+  return "";
+}
 
 // Keyboard input for the selected object.
 class ITextInputHandler {

@@ -317,6 +317,11 @@ void EventSystem::TypeText(const std::string& utf8) {
 }
 
 void EventSystem::PressKey(Key key) {
+  if (!wantsTextInput()) {
+    // Nobody is editing: a named key the game claims is a game key.
+    if (const std::string name = KeyName(key); ClaimsGameKey(name)) GameKey(name);
+    return;
+  }
   GameObject* go = m_Selected.Get();
   if (!go || !go->activeInHierarchy()) return;
   ExecuteOn<ITextInputHandler>(go, [&](ITextInputHandler& h) { h.OnKey(key); });
@@ -325,16 +330,26 @@ void EventSystem::PressKey(Key key) {
 void EventSystem::GameKey(const std::string& key) {
   if (Trace::On()) Trace::Emit("ui", {{"event", "key"}, {"key", key}});
   const auto listeners = m_KeyListeners;  // a listener may add or remove listeners
-  for (const auto& [id, fn] : listeners) fn(key);
+  for (const KeyListener& l : listeners) l.fn(key);
 }
 
-int EventSystem::AddGameKeyListener(std::function<void(const std::string& key)> listener) {
-  m_KeyListeners.emplace_back(m_NextKeyListener, std::move(listener));
+int EventSystem::AddGameKeyListener(std::function<void(const std::string& key)> listener,
+                                    std::vector<std::string> claims) {
+  m_KeyListeners.push_back({m_NextKeyListener, std::move(listener), std::move(claims)});
   return m_NextKeyListener++;
 }
 
 void EventSystem::RemoveGameKeyListener(int id) {
-  std::erase_if(m_KeyListeners, [id](const auto& entry) { return entry.first == id; });
+  std::erase_if(m_KeyListeners, [id](const KeyListener& l) { return l.id == id; });
+}
+
+bool EventSystem::ClaimsGameKey(std::string_view key) const {
+  for (const KeyListener& l : m_KeyListeners) {
+    for (const std::string& claim : l.claims) {
+      if (claim == key) return true;
+    }
+  }
+  return false;
 }
 
 bool EventSystem::wantsTextInput() const {

@@ -15,8 +15,11 @@
 //
 // Game keys: a key that no input field takes (none is being edited) goes to the game's key
 // listeners instead, named by its character ("1"): the window sends letter and digit keys, and a
-// one-character TypeText while no field is being edited (a script's `key 1`) counts as one. Traced as
-// {"kind": "ui", "event": "key", "key": ...}.
+// one-character TypeText while no field is being edited (a script's `key 1`) counts as one. The
+// named keys (Escape, Enter, the arrows; a game controller's buttons) are game keys by their name
+// ("Escape", "Up", "Confirm") when a live listener claims that name: the window then leaves the key
+// to the game (Escape no longer quits), and a PressKey while no field is being edited (a script's
+// `key Escape`) is one too. Traced as {"kind": "ui", "event": "key", "key": ...}.
 
 #include <deque>
 #include <functional>
@@ -93,9 +96,13 @@ class EventSystem : public Subsystem {
   // A game key, to every key listener at once, in the order they were added.
   void GameKey(const std::string& key);
   // Listeners of the game keys (controls that are not UI elements); RemoveGameKeyListener takes
-  // the id AddGameKeyListener returned.
-  int AddGameKeyListener(std::function<void(const std::string& key)> listener);
+  // the id AddGameKeyListener returned. `claims`: the named keys the listener wants the window to
+  // leave to it ("Escape", "Up", "Confirm"); every listener hears every game key.
+  int AddGameKeyListener(std::function<void(const std::string& key)> listener,
+                         std::vector<std::string> claims = {});
   void RemoveGameKeyListener(int id);
+  // Whether a listener claims the named key.
+  bool ClaimsGameKey(std::string_view key) const;
   // Input from the window, processed in the next input step, in order.
   void Enqueue(InputEvent e);
 
@@ -122,7 +129,12 @@ class EventSystem : public Subsystem {
   Ref<GameObject> m_ClickTarget;
   Ref<GameObject> m_Drag;
   Ref<GameObject> m_Selected;
-  std::vector<std::pair<int, std::function<void(const std::string&)>>> m_KeyListeners;
+  struct KeyListener {
+    int id = 0;
+    std::function<void(const std::string&)> fn;
+    std::vector<std::string> claims;
+  };
+  std::vector<KeyListener> m_KeyListeners;
   int m_NextKeyListener = 1;
   bool m_Down = false;
 };

@@ -27,11 +27,37 @@ bool EditingKey(WindowKey k, Key& out) {
     case WindowKey::Right: out = Key::Right; return true;
     case WindowKey::Home: out = Key::Home; return true;
     case WindowKey::End: out = Key::End; return true;
+    case WindowKey::Up: out = Key::Up; return true;
+    case WindowKey::Down: out = Key::Down; return true;
     default: return false;
   }
 }
 
+// A game key to the listeners in the next input step, when a listener claims it.
+bool ClaimedGameKey(EventSystem& events, const std::string& name) {
+  if (name.empty() || !events.ClaimsGameKey(name)) return false;
+  events.Enqueue(InputEvent::Game(name));
+  return true;
+}
+
 }  // namespace
+
+std::string ControllerGameKey(ControllerButton button) {
+  switch (button) {
+    case ControllerButton::X: return "1";
+    case ControllerButton::Y: return "2";
+    case ControllerButton::B: return "3";
+    case ControllerButton::A: return "Confirm";
+    case ControllerButton::Start: return "Pause";
+    case ControllerButton::Back: return "Escape";
+    case ControllerButton::DpadUp: return "Up";
+    case ControllerButton::DpadDown: return "Down";
+    case ControllerButton::DpadLeft: return "Left";
+    case ControllerButton::DpadRight: return "Right";
+    case ControllerButton::Other: break;
+  }
+  return "";
+}
 
 bool FeedWindowInput(EventSystem& events, const WindowEvent& e, Vector2 window) {
   using Type = WindowEvent::Type;
@@ -64,15 +90,28 @@ bool FeedWindowInput(EventSystem& events, const WindowEvent& e, Vector2 window) 
       return true;
     case Type::KeyDown: {
       if (!events.wantsTextInput()) {
-        // A game key: digits and letters, once per press (no auto-repeat).
-        if (e.key != WindowKey::Character || e.repeat) return false;
-        events.Enqueue(InputEvent::Game(std::string(1, e.character)));
-        return true;
+        // A game key: digits and letters, once per press (no auto-repeat); a named key when the
+        // game claims it.
+        if (e.repeat) return false;
+        if (e.key == WindowKey::Character) {
+          events.Enqueue(InputEvent::Game(std::string(1, e.character)));
+          return true;
+        }
+        Key named;
+        return EditingKey(e.key, named) && ClaimedGameKey(events, KeyName(named));
       }
       Key k;
       if (!EditingKey(e.key, k)) return false;
       events.Enqueue(InputEvent::Pressed(k));
       return true;
+    }
+    case Type::ControllerButtonDown: {
+      const std::string key = ControllerGameKey(e.button);
+      if (key.size() == 1) {  // a shape button's key
+        events.Enqueue(InputEvent::Game(key));
+        return true;
+      }
+      return ClaimedGameKey(events, key);
     }
     default: return false;
   }

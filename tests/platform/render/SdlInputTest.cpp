@@ -30,6 +30,13 @@ struct SdlInputTest : UiTest {
     e.key.keysym.sym = k;
     return e;
   }
+  static SDL_Event Pad(Uint8 button) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    return e;
+  }
   static SDL_Event Typed(const char* text) {
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
@@ -98,6 +105,85 @@ TEST_F(SdlInputTest, DigitAndLetterKeysGoToTheGameWhileNothingIsEdited) {
   world.Frame();
   EXPECT_EQ(field.text(), "3");
   EXPECT_EQ(keys.size(), 2u);
+}
+
+// Escape (and Enter, the arrows) is the game's when a listener claims it: the window then leaves it
+// alone (no quit); unclaimed, the window keeps it. While a field is edited it is the field's.
+TEST_F(SdlInputTest, NamedKeysGoToTheGameOnlyWhenClaimed) {
+  std::vector<std::string> keys;
+  const int plain = events().AddGameKeyListener([&](const std::string& k) { keys.push_back(k); });
+  EXPECT_FALSE(Feed(KeyDown(SDLK_ESCAPE)));
+  EXPECT_FALSE(Feed(KeyDown(SDLK_UP)));
+  const int menu = events().AddGameKeyListener([](const std::string&) {}, {"Escape", "Up", "Enter"});
+  EXPECT_TRUE(Feed(KeyDown(SDLK_ESCAPE)));
+  EXPECT_TRUE(Feed(KeyDown(SDLK_UP)));
+  EXPECT_TRUE(Feed(KeyDown(SDLK_RETURN)));
+  EXPECT_FALSE(Feed(KeyDown(SDLK_DOWN))) << "not claimed";
+  SDL_Event held = KeyDown(SDLK_ESCAPE);
+  held.key.repeat = 1;
+  EXPECT_FALSE(Feed(held));
+  world.Frame();
+  EXPECT_EQ(keys, (std::vector<std::string>{"Escape", "Up", "Enter"})) << "every listener hears them";
+
+  // A script's `key Escape` while nothing is edited.
+  keys.clear();
+  events().PressKey(Key::Escape);
+  events().PressKey(Key::Down);  // unclaimed: nothing
+  EXPECT_EQ(keys, std::vector<std::string>{"Escape"});
+
+  // While a field is edited Escape ends the edit and the game hears nothing.
+  keys.clear();
+  InputField& field = CreateInputField(root(), "Name");
+  Feed(Mouse(SDL_MOUSEBUTTONDOWN, 135, 240));
+  Feed(Mouse(SDL_MOUSEBUTTONUP, 135, 240));
+  world.Frame();
+  ASSERT_TRUE(field.isFocused());
+  EXPECT_TRUE(Feed(KeyDown(SDLK_ESCAPE)));
+  world.Frame();
+  EXPECT_FALSE(field.isFocused());
+  EXPECT_TRUE(keys.empty());
+
+  events().RemoveGameKeyListener(menu);
+  EXPECT_FALSE(events().ClaimsGameKey("Escape"));
+  EXPECT_FALSE(Feed(KeyDown(SDLK_ESCAPE)));
+  events().RemoveGameKeyListener(plain);
+}
+
+// A game controller: X, Y and B tap the three shape buttons' keys; Start, Back, A and the D-pad are
+// named keys the game claims.
+TEST_F(SdlInputTest, ControllerButtonsAreGameKeys) {
+  std::vector<std::string> keys;
+  events().AddGameKeyListener([&](const std::string& k) { keys.push_back(k); });
+  const struct {
+    Uint8 button;
+    const char* key;
+  } table[] = {{SDL_CONTROLLER_BUTTON_X, "1"},
+               {SDL_CONTROLLER_BUTTON_Y, "2"},
+               {SDL_CONTROLLER_BUTTON_B, "3"},
+               {SDL_CONTROLLER_BUTTON_A, "Confirm"},
+               {SDL_CONTROLLER_BUTTON_START, "Pause"},
+               {SDL_CONTROLLER_BUTTON_BACK, "Escape"},
+               {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},
+               {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
+               {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"},
+               {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"}};
+  for (const auto& row : table) {
+    EXPECT_EQ(FromSdl(Pad(row.button)).type, WindowEvent::Type::ControllerButtonDown);
+  }
+  // Unclaimed, only the shape keys go through.
+  for (const auto& row : table) EXPECT_EQ(Feed(Pad(row.button)), std::string(row.key).size() == 1) << row.key;
+  EXPECT_FALSE(Feed(Pad(SDL_CONTROLLER_BUTTON_LEFTSHOULDER)));
+  world.Frame();
+  EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3"}));
+
+  keys.clear();
+  events().AddGameKeyListener([](const std::string&) {},
+                              {"Confirm", "Pause", "Escape", "Up", "Down", "Left", "Right"});
+  for (const auto& row : table) EXPECT_TRUE(Feed(Pad(row.button))) << row.key;
+  world.Frame();
+  std::vector<std::string> expected;
+  for (const auto& row : table) expected.emplace_back(row.key);
+  EXPECT_EQ(keys, expected);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "audio/AudioSource.h"
 #include "core/EventChannels.h"
+#include "core/Handler.h"
 #include "engine/Engine.h"
 #include "graphics/Camera.h"
 #include "graphics/Screen.h"
@@ -16,17 +18,17 @@
 #include "prefs/Prefs.h"
 #include "race/AIController.h"
 #include "race/CameraController.h"
+#include "race/GamePause.h"
 #include "race/PlayerController.h"
 #include "race/VornButtons.h"
 #include "scene/SceneManager.h"
 #include "scenes/GameHud.h"
 #include "scenes/GameScene.h"
 #include "scenes/GameSounds.h"
+#include "scenes/PauseMenu.h"
 #include "scenes/PlaySession.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/ShapeIcons.h"
-#include "race/GamePause.h"
-#include "core/Handler.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
 
@@ -245,7 +247,8 @@ TEST_F(GameSceneTest, NameTagsStayReadableAndClearOfTheControls) {
     const float barBottom = edges("Canvas/LevelBar", *world).first;
     const Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
-    for (const char* name : {"NameTag_Player", "NameTag_RacerBlue", "NameTag_RacerGreen", "NameTag_RacerRed"}) {
+    for (const char* name :
+         {"NameTag_Player", "NameTag_RacerBlue", "NameTag_RacerGreen", "NameTag_RacerRed"}) {
       GameObject* tag = world->Find(name);
       ASSERT_NE(tag, nullptr) << name;
       GameObject& face = tag->transform().Find("Canvas")->gameObject();
@@ -290,17 +293,18 @@ TEST_F(GameSceneTest, NameTagsShowTheStoredPlayerNameOrYouAndAComputerNameEach) 
   }
 }
 
-// The window minimised or in the background (a script's `pause`): the game freezes itself, shows
-// that it is paused, and on resume goes on exactly where it was.
-TEST_F(GameSceneTest, APausedGameIsFrozenShowsItAndResumesAsItWas) {
+// The window minimised or in the background (a script's `pause`): the game stops behind the pause
+// panel, which stays up when the player comes back; "Resume" goes on exactly where it was.
+TEST_F(GameSceneTest, LeavingTheGamePausesItBehindThePausePanelUntilResume) {
   Build();
   RunSeconds(4.0);  // the reveal is over: the race runs
   RunSeconds(2.0);
   ASSERT_FALSE(scene.player->isGamePaused);
   ASSERT_TRUE(scene.pause);
-  GameObject* overlay = FindByPath(*world, "Canvas/Paused");
-  ASSERT_TRUE(overlay);
-  EXPECT_FALSE(overlay->activeSelf());
+  ASSERT_TRUE(scene.pauseMenu);
+  GameObject* panel = FindByPath(*world, scenes::kPausePanelPath);
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->activeSelf());
   Time::SetTimeScale(0.75f);  // whatever it was is given back
 
   std::vector<float> progress;
@@ -321,27 +325,94 @@ TEST_F(GameSceneTest, APausedGameIsFrozenShowsItAndResumesAsItWas) {
   EXPECT_EQ(Time::timeScale(), 0.0f);
   EXPECT_TRUE(scene.player->isGamePaused);
   EXPECT_EQ(shapeAt(), at) << "the player stands";
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(scene.ais[i]->newShapeObject->transform().position(), aisAt[i]);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(scene.ais[i]->newShapeObject->transform().position(), aisAt[i]);
   EXPECT_TRUE(progress.empty()) << "the level bar stands";
-  EXPECT_TRUE(overlay->activeSelf());
-  EXPECT_EQ(TextAt("Canvas/Paused/Text")->text(), "PAUSED");
-  // Covered: taps and keys reach no shape button.
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_FALSE(FindByPath(*world, "Canvas/Paused")->activeSelf()) << "the panel says it";
+  EXPECT_EQ(TextAt("Canvas/PausePanel/Card/Ribbon/Title")->text(), "PAUSED");
+
+  // Back in the window: still paused, the panel up; taps and keys reach no shape button.
+  Application::SetPaused(false);
+  RunSeconds(2.0);
+  EXPECT_EQ(Time::time(), gameTime);
+  EXPECT_TRUE(panel->activeSelf());
   const Shapes before = scene.player->currentShape;
   EventSystem::Of(*world).TapPath("Canvas/ShapeButtons/Button1");
   EventSystem::Of(*world).GameKey("2");
   RunSeconds(1.0);
   EXPECT_EQ(scene.player->currentShape, before);
 
-  Application::SetPaused(false);
+  EventSystem::Of(*world).TapPath(scenes::kResumeButtonPath);
   EXPECT_EQ(Time::timeScale(), 0.75f);
   EXPECT_FALSE(scene.player->isGamePaused);
-  EXPECT_FALSE(overlay->activeSelf());
+  EXPECT_FALSE(panel->activeSelf());
   RunSeconds(2.0);
   EXPECT_GT(Time::time(), gameTime + 1.0);
   EXPECT_GT(glm::distance(shapeAt(), at), 1.0f) << "the race goes on";
   EXPECT_FALSE(progress.empty());
   assets.progress[0]->UnSub(recorder);
   Time::SetTimeScale(1.0f);
+}
+
+// The pause button, Escape and the controller's Start pause and resume; Quit ends the run; once the
+// level is complete the button is gone and the keys do nothing.
+TEST_F(GameSceneTest, ThePauseButtonEscapeAndStartPauseAndResume) {
+  Build();
+  RunSeconds(4.0);
+  ASSERT_FALSE(scene.player->isGamePaused);
+  GameObject* panel = FindByPath(*world, scenes::kPausePanelPath);
+  ASSERT_TRUE(panel);
+  EventSystem& events = EventSystem::Of(*world);
+  EXPECT_TRUE(events.ClaimsGameKey("Escape")) << "Escape no longer quits";
+
+  const struct {
+    const char* how;
+    std::function<void()> pause;
+    std::function<void()> resume;
+  } ways[] = {
+      {"button", [&] { events.TapPath(scenes::kPauseButtonPath); },
+       [&] { events.TapPath(scenes::kResumeButtonPath); }},
+      {"Escape", [&] { events.PressKey(Key::Escape); }, [&] { events.PressKey(Key::Escape); }},
+      {"Start", [&] { events.GameKey("Pause"); }, [&] { events.GameKey("Pause"); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    way.pause();
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(scene.pauseMenu->isOpen());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(scene.player->isGamePaused);
+    const double t = Time::time();
+    RunSeconds(1.0);
+    EXPECT_EQ(Time::time(), t);
+    way.resume();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(scene.player->isGamePaused);
+    RunSeconds(0.5);
+    EXPECT_GT(Time::time(), t);
+  }
+
+  // Quit ends the run.
+  events.PressKey(Key::Escape);
+  ASSERT_FALSE(Application::quitRequested());
+  events.TapPath("Canvas/PausePanel/Card/Quit");
+  EXPECT_TRUE(Application::quitRequested());
+  events.PressKey(Key::Escape);  // resumes
+  ASSERT_FALSE(panel->activeSelf());
+
+  scene.manager->NextLevel();  // the player's finish
+  RunSeconds(0.2);
+  EXPECT_FALSE(FindByPath(*world, scenes::kPauseButtonPath)->activeSelf());
+  events.PressKey(Key::Escape);
+  events.GameKey("Pause");
+  EXPECT_FALSE(panel->activeSelf()) << "nothing to pause once the race is over";
+  Application::SetPaused(true);
+  EXPECT_FALSE(panel->activeSelf()) << "in the background the game is frozen as before";
+  EXPECT_TRUE(FindByPath(*world, "Canvas/Paused")->activeSelf());
+  Application::SetPaused(false);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 // Paused during the opening reveal: the reveal waits, and the race still starts when it ends.
@@ -353,21 +424,25 @@ TEST_F(GameSceneTest, PausedDuringTheRevealTheRaceStartsAfterIt) {
   RunSeconds(10.0);
   EXPECT_TRUE(scene.buttons->IsAnimationPlaying);
   Application::SetPaused(false);
+  RunSeconds(1.0);
+  EXPECT_TRUE(scene.buttons->IsAnimationPlaying) << "the panel holds it";
+  EventSystem::Of(*world).TapPath(scenes::kResumeButtonPath);
   EXPECT_TRUE(scene.player->isGamePaused) << "given back as it was: the race has not started";
   RunSeconds(4.0);
   EXPECT_FALSE(scene.buttons->IsAnimationPlaying);
   EXPECT_FALSE(scene.player->isGamePaused);
 }
 
-// Sent to the background during the splash: the game scene comes up frozen and starts on resume.
-TEST_F(GameSceneTest, BuiltWhilePausedItStartsFrozen) {
+// Sent to the background during the splash: the game scene comes up paused and starts on Resume.
+TEST_F(GameSceneTest, BuiltWhilePausedItStartsPaused) {
   Application::SetPaused(true);
   Build();
   RunSeconds(10.0);
   EXPECT_EQ(Time::time(), 0.0);
-  EXPECT_TRUE(FindByPath(*world, "Canvas/Paused")->activeSelf());
+  EXPECT_TRUE(FindByPath(*world, scenes::kPausePanelPath)->activeSelf());
   EXPECT_TRUE(scene.buttons->IsAnimationPlaying);
   Application::SetPaused(false);
+  EventSystem::Of(*world).TapPath(scenes::kResumeButtonPath);
   EXPECT_EQ(Time::timeScale(), 1.0f);
   RunSeconds(4.0);
   EXPECT_FALSE(scene.player->isGamePaused) << "the reveal ran and started the race";
