@@ -4,6 +4,7 @@
 
 #include "scenes/AdsDemoScene.h"
 #include "scenes/ConnectivityDemoScene.h"
+#include "scenes/EconomyDemoScene.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScene.h"
 #include "scenes/PlaySession.h"
@@ -21,6 +22,7 @@ void RegisterScenes() {
   RegisterServicesDemoScene();
   scenes::RegisterAdsDemoScene();
   scenes::RegisterConnectivityDemoScene();
+  scenes::RegisterEconomyDemoScene();
   scenes::RegisterFlowScenes();
   scenes::RegisterGameScene();
 }

@@ -17,7 +17,7 @@
 set(layer_core "")
 set(layer_race core)
 set(layer_monetization core)
-set(layer_economy monetization core)
+set(layer_economy race monetization core)
 set(layer_interface monetization core)
 set(layer_levels race economy monetization core)
 set(layer_scenes levels economy interface race monetization core)

@@ -1,4 +1,5 @@
 #include "scenes/GameHud.h"
+#include "scenes/EconomyPanels.h"
 
 #include <map>
 #include <string>
@@ -295,6 +296,7 @@ HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets
   BindText(title, assets.levelTitle);
 
   BuildLevelBar(look, root, assets);
+  BuildCashCounter(root);
   hud.buttons = &BuildShapeButtons(look, root, player, ais);
   if (Transform* bar = root.Find(kLevelBarName)) hud.levelBar = &RectTransform::Of(bar->gameObject());
   hud.buttonRow = &RectTransform::Of(hud.buttons->gameObject());
