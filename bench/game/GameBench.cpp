@@ -13,6 +13,8 @@
 //                    places of the plain bot (the computer racers' rules and reaction range) and
 //                    of a player who never taps:
 //   goal plain-bot-places  how many of the four places the plain bot takes across the levels;
+//   goal plain-bot-last  levels where the plain bot is 4th (at most half: it is a racer of the
+//                    computer racers' skill);
 //   goal idle-ahead  levels where a player who never taps finishes ahead of a computer racer.
 // Beside them, in-process: each shipped level raced by the bot, with the frame cost split into
 // physics (the physics steps with their contact callbacks), game logic (every component callback,
@@ -393,6 +395,9 @@ int main(int argc, char** argv) {
   int placesTaken = 0;
   for (const char* p : {"1st", "2nd", "3rd", "4th"}) placesTaken += distinct.count(p) ? 1 : 0;
   bench::ReportGoal("plain-bot-places", placesTaken, "of 4 places", ">=", 4.0);
+  const auto lastPlaces = std::count(plainPlaces.begin(), plainPlaces.end(), std::string("4th"));
+  bench::ReportGoal("plain-bot-last", static_cast<double>(lastPlaces), "of " + std::to_string(levelCount) + " levels",
+                    "<=", levelCount / 2);
   bench::ReportGoal("idle-ahead", idleAhead, "levels", "<=", 0.0);
 
   const fs::path dir = fs::temp_directory_path() / ("vorning_bench_game_" + std::to_string(getpid()));

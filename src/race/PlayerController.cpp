@@ -74,7 +74,8 @@ bool PlayerController::SwitchShape(int index) {
   engine::Time::SetFixedDeltaTime(index == static_cast<int>(Shapes::Human) ? kHumanTickInterval
                                                                            : kShapeTickInterval);
 
-  const float delay = SwitchDelay(currentShapeObject.Get());
+  const float transition = SwitchDelay(currentShapeObject.Get());
+  const float delay = waitForTransition ? transition : 0.0f;
 
   engine::Tweens::DelayedCall(
       delay, [this] { CompleteSwitch(); }, /*ignoreTimeScale=*/true)

@@ -50,6 +50,10 @@ class PlayerController : public engine::Component, public RacerShapes {
   // used before would otherwise still stand on the start point until the switch completes.
   float currDistance = 0.0f;
   bool isSwitching = false;
+  // A switch completes after the outgoing shape's reverse transition. Off, it completes at the
+  // tweening library's next update, as a computer racer's does (the transition still plays): for a
+  // racer played by the computer racers' rules (the plain autoplay bot).
+  bool waitForTransition = true;
 
   // Starts a switch to the `Shapes` value `index`; returns false and changes nothing when `index`
   // is the current shape, a switch is under way, or `index` is not a `Shapes` value. Does not look

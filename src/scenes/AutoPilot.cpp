@@ -40,23 +40,38 @@ ProbeSight SightOf(const ProbeHit& hit) {
 
 void AutoPilot::Start() {
   if (!player) player = GetComponent<PlayerController>();
-  m_Threshold = reactionTime.GetRandom();
+  // The plain pilot's racer switches as a computer racer's does, without waiting for the reverse
+  // transition.
+  if (PlayerController* p = player.Get(); p && !lookAhead) p->waitForTransition = false;
 }
 
 void AutoPilot::FixedUpdate() {
   PlayerController* p = player.Get();
-  if (!p || p->isGamePaused || p->indexesToSwitch.empty() || p->isSwitching) return;
-  if (!lookAhead) {
-    m_Waited += engine::Time::deltaTime();
-    if (m_Waited <= m_Threshold) return;
-    m_Waited = 0.0f;
-    m_Threshold = reactionTime.GetRandom();
+  if (!p) return;
+  if (lookAhead) {
+    if (p->isGamePaused || p->indexesToSwitch.empty() || p->isSwitching) return;
+    engine::GameObject* shape = p->newShapeObject.Get();
+    if (!shape || !shape->activeInHierarchy()) return;
+    Ask(*p, Want(*p, *shape));
+    return;
   }
+  // The computer racers' tick (AIController): a threshold drawn afresh on every tick, the time
+  // since the last decision counted on every tick of the running race, and a decision once it
+  // passes the threshold, whatever it decides.
+  m_Threshold = reactionTime.GetRandom();
+  if (p->isGamePaused) return;
+  m_Waited += engine::Time::deltaTime();
+  if (m_Waited <= m_Threshold) return;
+  if (p->indexesToSwitch.empty()) return;
+  m_Waited = 0.0f;
   engine::GameObject* shape = p->newShapeObject.Get();
-  if (!shape || !shape->activeInHierarchy()) return;
-  const int wanted = Want(*p, *shape);
-  if (wanted < 0 || wanted == static_cast<int>(p->currentShape)) return;
-  if (tap ? tap(wanted) : p->SwitchShape(wanted)) ++taps;
+  if (!shape) return;
+  Ask(*p, Want(*p, *shape));
+}
+
+void AutoPilot::Ask(PlayerController& p, int wanted) {
+  if (wanted < 0 || wanted == static_cast<int>(p.currentShape)) return;
+  if (tap ? tap(wanted) : p.SwitchShape(wanted)) ++taps;
 }
 
 float AutoPilot::SwitchReach(const PlayerController& p, const engine::GameObject& shape) const {

@@ -1,11 +1,13 @@
 #pragma once
-// Plays the player's racer by the computer racers' terrain rules: on the physics ticks of a
-// running race it waits a reaction time drawn from its range, then looks at the terrain below and
-// ahead of the player's active shape with the computer racers' probes, picks a shape by their
-// rules (DecideShape) and asks the player's controller to switch to it (between switches only).
-// Like the computer racers it may take a shape the level does not offer where their rules do (the
-// tank at an obstacle, the zombie truck at a balloon, the runner when a vehicle stalls). For
-// headless play-throughs and tests.
+// Plays the player's racer by the computer racers' rules, as a fourth racer of their skill: on
+// every physics tick of a running race it draws a threshold from its reaction range afresh and
+// counts the time since its last decision; once that passes the threshold it looks at the terrain
+// below and ahead of the player's shape with the computer racers' probes, picks a shape by their
+// rules (DecideShape) and asks for it. Its racer switches as theirs do, without waiting for the
+// outgoing shape's reverse transition (PlayerController::waitForTransition off). Like the computer
+// racers it may take a shape the level does not offer where their rules do (the tank at an
+// obstacle, the zombie truck at a balloon, the runner when a vehicle stalls). For headless
+// play-throughs and tests.
 //
 // With `lookAhead` it plays as a good player does: no reaction time, and it taps each shape as its
 // stretch comes into view, early by the time the switch takes (the outgoing shape's reverse
@@ -64,6 +66,8 @@ class AutoPilot : public engine::Component {
   bool LandsBeforeAWall(const engine::GameObject& shape) const;
   // The shape the pilot wants now; -1 for none.
   int Want(const PlayerController& p, const engine::GameObject& shape);
+  // Asks for `wanted` (none for -1 or the current shape).
+  void Ask(PlayerController& p, int wanted);
 
   float m_Waited = 0.0f;
   float m_Threshold = 0.0f;

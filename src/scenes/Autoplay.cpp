@@ -80,21 +80,29 @@ void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject&
   pilot.reactionTime = {data.tuning.reactionMin, data.tuning.reactionMax};
   engine::Ref<VornButtons> wired(&buttons);
   engine::Ref<PlayerController> controller(player.GetComponent<PlayerController>());
-  pilot.tap = [wired, controller](int shape) {
+  pilot.tap = [wired, controller, lookAhead](int shape) {
     VornButtons* b = wired.Get();
     PlayerController* p = controller.Get();
     // A rule may name the shape the player already has: no tap for that.
     if (!b || !p || shape == static_cast<int>(p->currentShape)) return false;
     engine::GameObject* face = ButtonOffering(*b, shape);
     auto* button = face ? face->GetComponent<engine::Button>() : nullptr;
-    if (!button) return false;
+    if (!button) {
+      // The computer racers take the shape their rules name, on a button or not (the tank at an
+      // obstacle, the runner for a stalled car); the plain bot plays by their rules.
+      return !lookAhead && p->SwitchShape(shape);
+    }
     button->Press();
     return p->isSwitching;
   };
 
-  auto& unstick = player.AddComponent<StuckTapper>();
-  unstick.player = controller;
-  unstick.buttons = wired;
+  if (lookAhead) {
+    // A finger can only take the shapes on the buttons: the good bot's way out where that leaves
+    // it standing.
+    auto& unstick = player.AddComponent<StuckTapper>();
+    unstick.player = controller;
+    unstick.buttons = wired;
+  }
 
   auto& next = world.CreateObject("AutoplayNext").AddComponent<NextTapper>();
   next.path = kNextButtonPath;

@@ -1,10 +1,11 @@
 #pragma once
-// The autoplay bot (`vorning --autoplay`): plays the game scene like a player with one finger.
-// During the race the pilot (AutoPilot) reads the terrain with the computer racers' rules after a
-// reaction time and taps the shape button that shows the shape it wants (StuckTapper tries another
-// button where that leaves the player standing); once the level-complete
-// panel is up, NextTapper taps its "Next" button after a moment, so a run goes on from level to
-// level by itself.
+// The autoplay bot (`vorning --autoplay`): plays the game scene by the computer racers' rules.
+// During the race the pilot (AutoPilot) reads the terrain with their rules after their reaction
+// time and taps the shape button that shows the shape it wants (a shape their rules take that no
+// button shows, it takes as they do); once the level-complete panel is up, NextTapper taps its
+// "Next" button after a moment, so a run goes on from level to level by itself. The good bot
+// (`--look-ahead`) taps only the buttons, like a finger, and StuckTapper tries another button
+// where that leaves it standing.
 
 #include <string>
 
@@ -58,7 +59,8 @@ class StuckTapper : public engine::Component {
 
 // Puts the bot into the game scene: the pilot on the player's racer `player`, tapping `buttons`,
 // and a NextTapper for the level-complete panel's "Next".
-// With `lookAhead` the pilot taps ahead as a good player does (AutoPilot::lookAhead).
+// With `lookAhead` the pilot taps ahead as a good player does (AutoPilot::lookAhead), and a
+// StuckTapper comes with it.
 void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject& player,
                  VornButtons& buttons, bool lookAhead = false);
 

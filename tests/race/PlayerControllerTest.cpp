@@ -183,6 +183,24 @@ TEST_F(PlayerSwitchTest, WithoutAReverseTransitionClipTheSwitchCompletesAtTheNex
   EXPECT_TRUE(racer.Shape(Shapes::Boat).activeSelf());
 }
 
+// A racer played by the computer racers' rules switches as they do: the reverse transition still
+// plays, but the switch completes at the next update instead of after it.
+TEST_F(PlayerSwitchTest, NotWaitingForTheTransitionTheSwitchCompletesAtTheNextUpdate) {
+  RacerOptions options;
+  options.reverseLength = 1.2f;
+  Build(options);
+  player().waitForTransition = false;
+  ASSERT_TRUE(Switch(Shapes::Car));
+  EXPECT_TRUE(racer.Anim(Shapes::Human).IsTriggerSet("ReverseTransition"));
+  EXPECT_TRUE(player().isSwitching);  // never inside the call
+  EXPECT_FALSE(Switch(Shapes::Boat));
+  world.Frame();
+  EXPECT_FALSE(player().isSwitching);
+  EXPECT_TRUE(racer.Shape(Shapes::Car).activeSelf());
+  EXPECT_FALSE(racer.Shape(Shapes::Human).activeSelf());
+  EXPECT_TRUE(Switch(Shapes::Boat));
+}
+
 TEST_F(PlayerSwitchTest, AMissingAnimatorSpeedFallsBackToOneWithAnError) {
   RacerOptions options;
   options.reverseLength = 0.5f;

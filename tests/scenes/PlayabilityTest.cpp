@@ -48,6 +48,32 @@ TEST_P(Playability, DoingNothingNeverFinishesAheadOfAComputerRacer) {
   }
 }
 
+// The player's racer played by the computer racers' own rules (the plain autoplay bot: their
+// decisions, their reaction range drawn as they draw it, their switch without waiting for the
+// transition) is a fourth racer of their skill: over the fourteen levels its places spread, it is
+// not last on more than half of them. Fixed seeds, so the same races every run.
+class PlainBotPlaces : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(PlainBotPlaces, SpreadOverTheLevels) {
+  const scenes::GameData& data = ShippedData();
+  std::set<int> kinds;
+  int last = 0;
+  std::string places;
+  for (std::size_t level = 0; level < data.levels.size(); ++level) {
+    Race race(data, level, GetParam(), Race::Pilot::Rules);
+    race.Run(120.0);
+    ASSERT_TRUE(race.AllFinished()) << race.Report();
+    const int place = race.PlayerPlace();
+    kinds.insert(place);
+    last += place == 4 ? 1 : 0;
+    places += std::to_string(place) + " ";
+  }
+  EXPECT_LE(last, static_cast<int>(data.levels.size()) / 2) << "places by level: " << places;
+  EXPECT_GE(kinds.size(), 3u) << "places by level: " << places;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PlainBotPlaces, ::testing::Values(1u, 2u, 3u));
+
 // One case per level file, counted when the program starts (a new file gets its case at once).
 std::vector<std::size_t> LevelIndices() {
   std::size_t count = 0;
