@@ -4,25 +4,44 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/World.h"
 #include "graphics/Camera.h"
 #include "graphics/MeshRenderer.h"
 
 namespace scenes {
 
-std::optional<engine::Bounds> ModelBounds(const engine::GameObject& shape, float tallest) {
+namespace {
+
+void Add(std::optional<engine::Bounds>& out, const engine::MeshRenderer& r, float origin, float tallest) {
+  if (!r.enabled() || !r.mesh()) return;
+  const engine::Bounds b = r.mesh()->bounds().Transformed(r.transform().localToWorldMatrix());
+  if (b.max.y - origin > tallest) return;
+  if (!out) {
+    out = b;
+  } else {
+    out->Encapsulate(b.min);
+    out->Encapsulate(b.max);
+  }
+}
+
+}  // namespace
+
+std::optional<engine::Bounds> ShapeModels::Bounds(const engine::GameObject& shape, float tallest) {
   if (!shape.activeInHierarchy()) return std::nullopt;
+  const std::uint64_t structure = shape.world().structureVersion();
+  if (m_Shape != &shape || m_Structure != structure) {
+    m_Renderers.clear();
+    for (const engine::MeshRenderer* r : shape.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      m_Renderers.push_back(r);
+    }
+    m_Shape = &shape;
+    m_Structure = structure;
+  }
   const float origin = shape.transform().position().y;
   std::optional<engine::Bounds> out;
-  for (const engine::MeshRenderer* r : shape.GetComponentsInChildren<engine::MeshRenderer>()) {
-    if (!r->enabled() || !r->mesh()) continue;
-    const engine::Bounds b = r->mesh()->bounds().Transformed(r->transform().localToWorldMatrix());
-    if (b.max.y - origin > tallest) continue;
-    if (!out) {
-      out = b;
-    } else {
-      out->Encapsulate(b.min);
-      out->Encapsulate(b.max);
-    }
+  // An object is active in the hierarchy exactly when the walk of active objects reaches it.
+  for (const engine::MeshRenderer* r : m_Renderers) {
+    if (r->gameObject().activeInHierarchy()) Add(out, *r, origin, tallest);
   }
   return out;
 }

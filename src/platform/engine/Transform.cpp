@@ -16,6 +16,20 @@ void Transform::NotifyWatcher() {
   }
 }
 
+void Transform::Forget() {
+  m_Cached = 0;
+  if (!m_CachedBelow) return;
+  m_CachedBelow = false;
+  for (Transform* c : m_Children) {
+    if (c->m_Cached | c->m_CachedBelow) c->Forget();
+  }
+}
+
+void Transform::Remember(std::uint8_t bit) const {
+  m_Cached |= bit;
+  for (Transform* p = m_Parent; p && !p->m_CachedBelow; p = p->m_Parent) p->m_CachedBelow = true;
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == m_Parent) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
@@ -111,21 +125,31 @@ Vector3 Transform::localEulerAngles() const { return EulerFromQuat(m_LocalRotati
 void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(QuatFromEuler(d)); }
 
 Matrix4 Transform::localToWorldMatrix() const {
+  if (m_Cached & kWorldMatrix) return m_WorldMatrix;
   Matrix4 local = glm::translate(Matrix4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
                   glm::scale(Matrix4(1.0f), m_LocalScale);
-  return m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+  m_WorldMatrix = m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+  Remember(kWorldMatrix);
+  return m_WorldMatrix;
 }
 Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vector3 Transform::position() const {
   if (!m_Parent) return m_LocalPosition;
-  return m_Parent->TransformPoint(m_LocalPosition);
+  if (m_Cached & kWorldPosition) return m_WorldPosition;
+  m_WorldPosition = m_Parent->TransformPoint(m_LocalPosition);
+  Remember(kWorldPosition);
+  return m_WorldPosition;
 }
 void Transform::SetPosition(const Vector3& p) {
   SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(p) : p);
 }
 Quaternion Transform::rotation() const {
-  return m_Parent ? m_Parent->rotation() * m_LocalRotation : m_LocalRotation;
+  if (!m_Parent) return m_LocalRotation;
+  if (m_Cached & kWorldRotation) return m_WorldRotation;
+  m_WorldRotation = m_Parent->rotation() * m_LocalRotation;
+  Remember(kWorldRotation);
+  return m_WorldRotation;
 }
 void Transform::SetRotation(const Quaternion& q) {
   SetLocalRotation(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q);
@@ -137,7 +161,11 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   SetRotation(q);
 }
 Vector3 Transform::lossyScale() const {
-  return m_Parent ? m_Parent->lossyScale() * m_LocalScale : m_LocalScale;
+  if (!m_Parent) return m_LocalScale;
+  if (m_Cached & kWorldScale) return m_WorldScale;
+  m_WorldScale = m_Parent->lossyScale() * m_LocalScale;
+  Remember(kWorldScale);
+  return m_WorldScale;
 }
 
 Vector3 Transform::forward() const { return rotation() * Vec3::forward; }

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent, and the hierarchy.
-// World values are derived from the parents on every read.
+// World values are derived from the parents, and remembered until this transform or one of its
+// parents changes (the same answers as working them out again).
 
 #include <cstdint>
 #include <functional>
@@ -80,9 +81,14 @@ class Transform : public Component {
   friend class Component;
   void Touch() {
     ++m_Version;
+    if (m_Cached | m_CachedBelow) Forget();
     if (m_Watched) NotifyWatcher();
   }
   void NotifyWatcher();
+  // The remembered world values (bits of m_Cached), dropped here and below on every change.
+  enum : std::uint8_t { kWorldMatrix = 1, kWorldPosition = 2, kWorldRotation = 4, kWorldScale = 8 };
+  void Forget();
+  void Remember(std::uint8_t bit) const;
   Transform* m_Parent = nullptr;
   std::vector<Transform*> m_Children;
   Vector3 m_LocalPosition{0.0f};
@@ -90,6 +96,13 @@ class Transform : public Component {
   Vector3 m_LocalScale{1.0f};
   std::uint64_t m_Version = 0;
   bool m_Watched = false;
+  mutable std::uint8_t m_Cached = 0;
+  // Something below remembers a world value (set on every parent up from it).
+  mutable bool m_CachedBelow = false;
+  mutable Matrix4 m_WorldMatrix{1.0f};
+  mutable Vector3 m_WorldPosition{0.0f};
+  mutable Quaternion m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vector3 m_WorldScale{1.0f};
   Ref<Component> m_Watcher;  // see Component::WatchTransform
 };
 

@@ -3,6 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -62,6 +65,68 @@ TEST(TransformTest, HierarchyLocalAndWorld) {
   EXPECT_NEAR(child.transform().eulerAngles().y, 90.0f, 1e-3);
   child.transform().LookAt(Vector3{1, 0, 20});
   EXPECT_NEAR(child.transform().forward().z, 1.0f, 1e-5);
+}
+
+// The world values worked out from the local ones, up the parents, the way Transform does.
+struct WorldValues {
+  Matrix4 matrix{1.0f};
+  Vector3 position{0.0f}, scale{1.0f};
+  Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+WorldValues Recompute(const Transform& t) {
+  std::vector<const Transform*> chain;  // root first
+  for (const Transform* p = &t; p; p = p->parent()) chain.insert(chain.begin(), p);
+  WorldValues w;
+  for (const Transform* p : chain) {
+    const Matrix4 local = glm::translate(Matrix4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+                          glm::scale(Matrix4(1.0f), p->localScale());
+    w.matrix = p == chain.front() ? local : w.matrix * local;
+    w.rotation = p == chain.front() ? p->localRotation() : w.rotation * p->localRotation();
+    w.scale = p == chain.front() ? p->localScale() : w.scale * p->localScale();
+  }
+  w.position = t.localPosition();
+  for (const Transform* p = t.parent(); p; p = p->parent()) {
+    w.position = p->localRotation() * (p->localScale() * w.position) + p->localPosition();
+  }
+  return w;
+}
+
+TEST(TransformTest, RememberedWorldValuesFollowEveryChangeAboveThem) {
+  World world;
+  Transform& a = world.CreateObject("a").transform();
+  Transform& b = world.CreateObject("b", &a).transform();
+  Transform& c = world.CreateObject("c", &b).transform();
+  Transform& d = world.CreateObject("d", &c).transform();
+  Transform& other = world.CreateObject("other").transform();
+  other.SetLocalPosition({5, -2, 1});
+  other.SetLocalEulerAngles({0, 30, 10});
+  d.SetLocalPosition({0.5f, 1, 2});
+  // Each step changes something above `d` after `d`'s world values were read (and remembered).
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"root moves", [&] { a.SetLocalPosition({1, 2, 3}); }},
+      {"root turns", [&] { a.SetLocalEulerAngles({10, 45, 0}); }},
+      {"root scales", [&] { a.SetLocalScale({2, 1, 0.5f}); }},
+      {"middle moves", [&] { b.SetPosition({-3, 0, 7}); }},
+      {"parent turns", [&] { c.SetRotation(QuatFromEuler({0, 0, 20})); }},
+      {"root moves again", [&] { a.Translate({0, 1, 0}); }},
+      {"middle re-parented, world pose kept", [&] { b.SetParent(&other); }},
+      {"old root moves (no longer above)", [&] { a.SetLocalPosition({9, 9, 9}); }},
+      {"new root turns", [&] { other.Rotate({0, 15, 0}); }},
+      {"parent re-parented, local pose kept", [&] { c.SetParent(&a, false); }},
+      {"root moves", [&] { a.SetLocalPosition({-1, 0, 0}); }},
+      {"itself", [&] { d.SetLocalScale({1, 3, 1}); }},
+  };
+  for (const auto& [what, change] : steps) {
+    (void)d.localToWorldMatrix(), (void)d.position(), (void)d.rotation(), (void)d.lossyScale();
+    (void)c.position();  // something between remembers too
+    change();
+    const WorldValues want = Recompute(d);
+    EXPECT_EQ(d.localToWorldMatrix(), want.matrix) << what;
+    EXPECT_EQ(d.position(), want.position) << what;
+    EXPECT_EQ(d.rotation(), want.rotation) << what;
+    EXPECT_EQ(d.lossyScale(), want.scale) << what;
+    EXPECT_EQ(c.position(), Recompute(c).position) << what;
+  }
 }
 
 TEST(TransformTest, FindByPathIncludesInactiveAndWalkIsPreOrder) {
