@@ -7,6 +7,7 @@
 #include "scenes/EconomyDemoScene.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScene.h"
+#include "scenes/InterfaceDemoScene.h"
 #include "scenes/PlaySession.h"
 
 namespace app {
@@ -23,6 +24,7 @@ void RegisterScenes() {
   scenes::RegisterAdsDemoScene();
   scenes::RegisterConnectivityDemoScene();
   scenes::RegisterEconomyDemoScene();
+  scenes::RegisterInterfaceDemoScene();
   scenes::RegisterFlowScenes();
   scenes::RegisterGameScene();
 }

@@ -372,7 +372,7 @@ std::shared_ptr<ReviewInfoOperation> OfflineReview::RequestReviewFlow() {
     op->progress = 1.0f;
     op->isDone = true;
     TraceService(
-        "analytics",
+        "service",
         {{"service", "review"}, {"call", "review_flow_ready"}, {"name", ""}, {"error", ToString(op->error)}});
   });
   return op;
@@ -381,14 +381,14 @@ std::shared_ptr<ReviewInfoOperation> OfflineReview::RequestReviewFlow() {
 std::shared_ptr<ReviewOperation> OfflineReview::LaunchReviewFlow(const std::optional<ReviewInfo>& info) {
   auto op = std::make_shared<ReviewOperation>();
   TraceService(
-      "analytics",
+      "service",
       {{"service", "review"}, {"call", "launch_review_flow"}, {"name", ""}, {"with_info", info.has_value()}});
   auto finish = [op](ReviewErrorCode code) {
     op->error = code;
     op->progress = 1.0f;
     op->isDone = true;
     TraceService(
-        "analytics",
+        "service",
         {{"service", "review"}, {"call", "review_flow_done"}, {"name", ""}, {"error", ToString(code)}});
   };
   ReviewErrorCode code = info ? S().behaviour.reviewLaunch : ReviewErrorCode::ErrorLaunchingFlow;

@@ -1,0 +1,145 @@
+// The settings panel and the rate prompt in a headless run of the executable (the "InterfaceDemo"
+// scene): a script switches sound and vibration off and types a name, finishes levels until the
+// prompt's A/B level has come and rates; the trace shows the stored keys, the "rate_" events to
+// both analytics services, the review and the store page.
+
+#include <string>
+#include <vector>
+
+#include "EndToEnd.h"
+
+namespace {
+
+using e2e::EndToEnd;
+using e2e::Outcome;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// The values written under `key`, in order.
+std::vector<json> Stored(const std::vector<json>& lines, const std::string& key) {
+  std::vector<json> out;
+  for (const json& l : lines) {
+    if (l["kind"] == "prefs" && l.value("op", "") == "set" && l.value("key", "") == key)
+      out.push_back(l["value"]);
+  }
+  return out;
+}
+
+// Calls of an analytics service (kind "analytics") or of the review service (kind "service").
+int Calls(const std::vector<json>& lines, const std::string& service, const std::string& call,
+          const std::string& name = "") {
+  const std::string kind = service == "review" ? "service" : "analytics";
+  int n = 0;
+  for (const json& l : lines) {
+    n += l["kind"] == kind && l.value("service", "") == service && l.value("call", "") == call &&
+         (name.empty() || l.value("name", "") == name);
+  }
+  return n;
+}
+
+// The same, with repeats in a row taken as one (a value raised on a settings channel is stored by
+// Settings, and again when a bound control echoes it).
+std::vector<json> Changes(const std::vector<json>& values) {
+  std::vector<json> out;
+  for (const json& v : values) {
+    if (out.empty() || out.back() != v) out.push_back(v);
+  }
+  return out;
+}
+
+// What the tap at `t` hit.
+std::string HitAt(const std::vector<json>& lines, double t) {
+  for (const json& l : lines) {
+    if (l["kind"] == "ui" && l.value("event", "") == "tap" && std::abs(l["rt"].get<double>() - t) < 0.05)
+      return l.value("hit", "");
+  }
+  return "(no tap)";
+}
+
+TEST_F(EndToEnd, TheSettingsPanelStoresWhatIsTappedAndTheRatePromptReportsFiveStars) {
+  const fs::path settings = Write("settings.json", R"({"remote": {"rate": "2"}})");
+  const fs::path script = Write("s.txt",
+                                "at 0 reachable on\n"
+                                "at 1 tap Canvas/OpenSettings\n"
+                                "at 1.5 tap Canvas/Settings/Card/Sound\n"
+                                "at 2 tap Canvas/Settings/Card/Haptic\n"
+                                "at 2.5 tap Canvas/Settings/Card/Name\n"
+                                "at 2.6 key Backspace\n"
+                                "at 2.6 key Backspace\n"
+                                "at 2.6 key Backspace\n"
+                                "at 2.7 type Ada\n"
+                                "at 3 key Enter\n"
+                                "at 3.5 tap Canvas/Settings/Card/Close\n"
+                                "at 4 tap Canvas/FinishLevel\n"
+                                "at 4.5 tap Canvas/FinishLevel\n"
+                                "at 4.8 tap Canvas/RateUs/RateUsPanel/Card/Stars/Star2\n"
+                                "at 5 tap Canvas/FinishLevel\n"
+                                "at 6 tap Canvas/RateUs/RateUsPanel/Card/Stars/Star5\n"
+                                "at 10 quit\n");
+  const fs::path trace = dir / "t.jsonl";
+  Outcome o = Run({"--headless", "--scene", "InterfaceDemo", "--seed", "1", "--prefs", dir / "prefs.db",
+                   "--settings", settings, "--script", script, "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+
+  // The stored settings at start (all on, the name "YOU"), then what the panel changed.
+  EXPECT_EQ(Changes(Stored(lines, "Settings_Sound")), (std::vector<json>{1, 0}));
+  EXPECT_EQ(Changes(Stored(lines, "Settings_Music")), (std::vector<json>{1}));
+  EXPECT_EQ(Changes(Stored(lines, "Settings_Haptic")), (std::vector<json>{1, 0}));
+  // Each keystroke is stored: "YOU" taken back to nothing, then "Ada" typed.
+  EXPECT_EQ(Changes(Stored(lines, "Settings_UserName")),
+            (std::vector<json>{"YOU", "YO", "Y", "", "A", "Ad", "Ada"}));
+  bool hapticsOff = false;
+  for (const json& l : lines) {
+    if (l["kind"] == "haptics" && l.value("op", "") == "set_active" && l["active"] == false)
+      hapticsOff = true;
+  }
+  EXPECT_TRUE(hapticsOff);
+
+  // The A/B level from the remote "rate" = "2": the prompt at the third finished level, not before
+  // (the tap on a star after the second one finds nothing there).
+  EXPECT_EQ(Stored(lines, "AB_TestingPrefForRateUs"), (std::vector<json>{2}));
+  EXPECT_EQ(Stored(lines, "Demo_Levels"), (std::vector<json>{1, 2, 3}));
+  EXPECT_EQ(HitAt(lines, 4.8).find("Star"), std::string::npos);
+  EXPECT_NE(HitAt(lines, 6.0).find("Star5"), std::string::npos);
+
+  // Five stars: the event to both services, "Rated", the review shown, no store page.
+  EXPECT_EQ(Calls(lines, "event_analytics", "log_event", "rate_5"), 1);
+  EXPECT_EQ(Calls(lines, "game_analytics", "design", "rate_5"), 1);
+  EXPECT_EQ(Calls(lines, "game_analytics", "design", "rate_2"), 0);
+  EXPECT_EQ(Stored(lines, "Rated"), (std::vector<json>{1}));
+  EXPECT_EQ(Calls(lines, "review", "request_review_flow"), 1);
+  EXPECT_EQ(Calls(lines, "review", "launch_review_flow"), 1);
+  EXPECT_EQ(Calls(lines, "review", "review_flow_done"), 1);
+  EXPECT_TRUE(e2e::EndToEnd::OfKind(lines, "link").empty());
+}
+
+// No "rate" on the server: the level is fixed at 0 and the prompt opens after the first finished
+// level. The review cannot be shown (the request and the launch fail): the store page opens once.
+TEST_F(EndToEnd, TheRatePromptOpensTheStorePageOnceWhenTheReviewFails) {
+  const fs::path settings = Write(
+      "settings.json", R"({"review": {"request": "ErrorRequestingFlow", "launch": "ErrorLaunchingFlow"}})");
+  const fs::path script = Write("s.txt",
+                                "at 0 reachable on\n"
+                                "at 2 tap Canvas/FinishLevel\n"
+                                "at 3 tap Canvas/RateUs/RateUsPanel/Card/Stars/Star4\n"
+                                "at 8 tap Canvas/FinishLevel\n"
+                                "at 9 quit\n");
+  const fs::path trace = dir / "t.jsonl";
+  Outcome o = Run({"--headless", "--scene", "InterfaceDemo", "--seed", "1", "--prefs", dir / "prefs.db",
+                   "--settings", settings, "--script", script, "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+
+  EXPECT_EQ(Stored(lines, "AB_TestingPrefForRateUs"), (std::vector<json>{0}));
+  EXPECT_NE(HitAt(lines, 3.0).find("Star4"), std::string::npos);
+  EXPECT_EQ(Calls(lines, "event_analytics", "log_event", "rate_4"), 1);
+  EXPECT_EQ(Calls(lines, "game_analytics", "design", "rate_4"), 1);
+  EXPECT_EQ(Calls(lines, "review", "request_review_flow"), 2);  // at once, and again before the launch
+  EXPECT_EQ(Calls(lines, "review", "launch_review_flow"), 1);
+  const auto links = e2e::EndToEnd::OfKind(lines, "link");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0]["url"], "market://details?id=com.vorning.racer");
+}
+
+}  // namespace
