@@ -211,9 +211,21 @@ struct ProcessRun {
   long maxRssKb = 0;
 };
 
+// A script that says the network is there: the runs measure the game online (offline, the
+// connectivity watchdog would freeze it 5 s after start, as on a machine without a network).
+const std::string& OnlineScript() {
+  static const std::string path = [] {
+    const fs::path p = fs::temp_directory_path() / ("vorning-bench-online-" + std::to_string(getpid()) + ".txt");
+    std::ofstream(p) << "at 0 reachable on\n";
+    return p.string();
+  }();
+  return path;
+}
+
 ProcessRun Spawn(const std::vector<std::string>& args) {
   std::vector<std::string> all{VORNING_EXE};
   all.insert(all.end(), args.begin(), args.end());
+  all.insert(all.end(), {"--script", OnlineScript()});
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -94,8 +94,12 @@ int main(int argc, char** argv) {
 
   int out[2];
   if (pipe(out) != 0) return 1;
+  // Online: offline, the connectivity watchdog would freeze the game 5 s after start.
+  const fs::path online = dir / "online.txt";
+  std::ofstream(online) << "at 0 reachable on\n";
   std::vector<std::string> args{VORNING_EXE, "--headless", "--autoplay", "--levels", std::to_string(levels),
-                                "--seed", seed, "--prefs", (dir / "prefs.db").string()};
+                                "--seed",    seed,         "--prefs",    (dir / "prefs.db").string(),
+                                "--script",  online.string()};
   std::vector<char*> argv2;
   for (auto& a : args) argv2.push_back(a.data());
   argv2.push_back(nullptr);

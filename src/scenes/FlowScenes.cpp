@@ -20,6 +20,7 @@
 #include "monetization/firebasecall.h"
 #include "scene/SceneManager.h"
 #include "scenes/ContentMaker.h"
+#include "scenes/GameServices.h"
 #include "scenes/Look.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
@@ -139,6 +140,7 @@ void BuildBootScene(engine::World& world) {
   firebase.AddComponent<firebasecall>();
   world.DontDestroyOnLoad(firebase);
   world.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
+  BuildGameServices(world);  // the ads front and the connectivity watchdog, kept for the run
   world.CreateObject("UmpManager").AddComponent<UmpManager>();
 }
 

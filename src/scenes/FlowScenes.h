@@ -2,8 +2,9 @@
 // The scenes of the boot and splash flow, and the pieces every scene of the game shares:
 //
 //   "Boot"      the first scene: the consent step ("UmpManager"), which loads "Splash" once it
-//               is done, beside the service bootstrap ("Firebase", kept for the run) and the
-//               analytics front;
+//               is done, beside the service bootstrap ("Firebase", kept for the run), the
+//               analytics front, the ads front and the connectivity watchdog with its
+//               no-connection panel (GameServices.h, kept for the run);
 //   "Splash"    the title, a loading bar bound to "LoadingProgress", the version text, and the
 //               SplashScreen that loads "GamePlay" in the background;
 //   "GamePlay"  a stand-in (title, cash and version) for tests of the flow on its own, registered

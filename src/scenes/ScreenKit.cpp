@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "interface/ButtonFeel.h"
 #include "interface/TweenWidgets.h"
+#include "monetization/BannerShower.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameSounds.h"
 #include "ui/Ui.h"
@@ -82,6 +83,7 @@ PanelParts MakePanel(Transform& parent, const std::string& name, const std::stri
       engine::CreateImage(parent, name, {0.0f, 0.0f}, ScreenColor("HudDim", {0.0f, 0.0f, 0.0f, 0.45f}));
   dim.rectTransform().Stretch();
   parts.root = &dim.gameObject();
+  dim.gameObject().AddComponent<BannerShower>();  // a full screen: no banner over it
 
   const Color white = ScreenColor("Panel", {1.0f, 0.98f, 0.94f, 1.0f});
   const Color ribbon = ScreenColor("PanelRibbon", {0.23f, 0.62f, 0.95f, 1.0f});

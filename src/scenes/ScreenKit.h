@@ -5,7 +5,8 @@
 // on real time, so it plays while the game is frozen. One main button per screen (a big rounded
 // button in the player's colour), secondary choices as smaller text buttons. Every button clicks
 // and squashes when pressed. The colours come from the look's palette ("Panel", "PanelRibbon",
-// "PanelInk", "HudDim", "HudButtonSelected", "HudButtonRim"), each with a fallback.
+// "PanelInk", "HudDim", "HudButtonSelected", "HudButtonRim"), each with a fallback. A panel is a
+// full screen: while it shows, the ads banner is hidden (BannerShower).
 
 #include <string>
 

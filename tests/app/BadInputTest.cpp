@@ -200,7 +200,7 @@ TEST_F(EndToEnd, BadPathsInTheDataFolderStopWithOneLineAndCode2) {
 
 TEST_F(EndToEnd, AFullDiskUnderTheStoreLetsTheGameGoOnSaysSoOnceAndKeepsWhatWasStored) {
   const fs::path prefs = dir / "prefs.db";
-  Outcome first = Run({"--headless", "--autoplay", "--levels", "2", "--seed", "3", "--prefs", prefs.string()});
+  Outcome first = Run(Quiet({"--headless", "--autoplay", "--levels", "2", "--seed", "3", "--prefs", prefs.string()}));
   ASSERT_EQ(first.code, 0) << first.err;
   int storedLevel = 0;
   {
@@ -211,7 +211,7 @@ TEST_F(EndToEnd, AFullDiskUnderTheStoreLetsTheGameGoOnSaysSoOnceAndKeepsWhatWasS
   }
   // Files may not grow past 40 KiB: the store's shared-memory index (32 KiB) fits, its journal
   // fills up after a few writes, and every later write fails as on a full disk.
-  Outcome full = RunLimited(dir, {"--headless", "--autoplay", "--levels", "5", "--seed", "3", "--prefs", prefs.string()},
+  Outcome full = RunLimited(dir, Quiet({"--headless", "--autoplay", "--levels", "5", "--seed", "3", "--prefs", prefs.string()}),
                             {.fileSizeLimit = 40 * 1024});
   EXPECT_EQ(full.code, 0) << full.err;
   EXPECT_EQ(CountOf(full.err, "progress cannot be saved"), 1u) << full.err;

@@ -98,6 +98,23 @@ struct EndToEnd : ::testing::Test {
     return p;
   }
 
+  // The start of a game run's script when the test is not about the network or the app-open ad:
+  // the network is there (offline, the connectivity watchdog freezes the game at 5 s, as on a
+  // machine without one) and the app-open ad, due 5 s after start, never fills.
+  static constexpr const char* kQuietStart = "at 0 reachable on\nat 0 ad fill direct appopen off\n";
+  // `args` with kQuietStart before the script they name (a copy beside it), or as their script.
+  std::vector<std::string> Quiet(std::vector<std::string> args) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+      if (args[i] != "--script") continue;
+      const fs::path original = args[i + 1];
+      args[i + 1] = Write("quiet-" + original.filename().string(), kQuietStart + ReadFile(original)).string();
+      return args;
+    }
+    args.push_back("--script");
+    args.push_back(Write("quiet.txt", kQuietStart).string());
+    return args;
+  }
+
   // Runs the executable with `args`; `env` entries replace the inherited ones (an empty value
   // removes the variable). No display is passed on.
   Outcome Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {

@@ -46,8 +46,8 @@ const std::regex kResult(R"(^LEVEL (\d+): (\d+(st|nd|rd|th)), (\d+\.\d) s, shape
 
 TEST_F(EndToEnd, AutoplayRacesLevelAfterLevelAndASecondRunGoesOnFromTheStoredLevel) {
   const fs::path trace = dir / "t.jsonl", prefs = dir / "prefs.db";
-  Outcome o = Run({"--headless", "--seed", "7", "--autoplay", "--levels", "3", "--prefs", prefs, "--trace",
-                   trace, "--max-seconds", "600"});
+  Outcome o = Run(Quiet({"--headless", "--seed", "7", "--autoplay", "--levels", "3", "--prefs", prefs, "--trace",
+                   trace, "--max-seconds", "600"}));
   ASSERT_EQ(o.code, 0) << o.err;
 
   // One line per finished level, then the run ends by itself; standard error holds real warnings
@@ -133,8 +133,8 @@ TEST_F(EndToEnd, AutoplayRacesLevelAfterLevelAndASecondRunGoesOnFromTheStoredLev
 
   // The same preferences: the next run starts where this one stopped.
   const fs::path trace2 = dir / "t2.jsonl";
-  o = Run({"--headless", "--seed", "8", "--autoplay", "--levels", "1", "--prefs", prefs, "--trace", trace2,
-           "--max-seconds", "300"});
+  o = Run(Quiet({"--headless", "--seed", "8", "--autoplay", "--levels", "1", "--prefs", prefs, "--trace", trace2,
+           "--max-seconds", "300"}));
   ASSERT_EQ(o.code, 0) << o.err;
   const std::size_t expected = 3 % ShippedLevels() + 1;
   ASSERT_EQ(Lines(o.out).size(), 1u) << o.out;
@@ -151,7 +151,7 @@ TEST_F(EndToEnd, TapsAndKeysSwitchThePlayerOnceTheRevealIsOver) {
                                 "at 10.61 key 1                           # a switch under way: nothing\n"
                                 "at 13.6 quit\n");
   const fs::path trace = dir / "t.jsonl", prefs = dir / "prefs.db";
-  Outcome o = Run({"--headless", "--seed", "4", "--prefs", prefs, "--script", script, "--trace", trace});
+  Outcome o = Run(Quiet({"--headless", "--seed", "4", "--prefs", prefs, "--script", script, "--trace", trace}));
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "") << "no level finished";
   const auto lines = ReadTrace(trace);
@@ -189,15 +189,15 @@ namespace {
 TEST_F(EndToEnd, APausedRaceStandsUntilItResumes) {
   const fs::path prefs = dir / "prefs.db", trace = dir / "t.jsonl";
   const fs::path frozen = Write("frozen.txt", "at 6 pause\n");
-  Outcome o = Run({"--headless", "--seed", "7", "--autoplay", "--levels", "1", "--prefs", prefs, "--script",
-                   frozen, "--max-seconds", "200"});
+  Outcome o = Run(Quiet({"--headless", "--seed", "7", "--autoplay", "--levels", "1", "--prefs", prefs, "--script",
+                   frozen, "--max-seconds", "200"}));
   ASSERT_EQ(o.code, 0) << o.err;
   EXPECT_EQ(o.out, "") << "a level takes under a minute, but nothing moves while paused";
 
   const fs::path resumed =
       Write("resumed.txt", "at 6 pause\nat 150 resume\nat 151 tap Canvas/PausePanel/Card/Resume\n");
-  o = Run({"--headless", "--seed", "7", "--autoplay", "--levels", "1", "--prefs", dir / "p2.db", "--script",
-           resumed, "--trace", trace, "--max-seconds", "400"});
+  o = Run(Quiet({"--headless", "--seed", "7", "--autoplay", "--levels", "1", "--prefs", dir / "p2.db", "--script",
+           resumed, "--trace", trace, "--max-seconds", "400"}));
   ASSERT_EQ(o.code, 0) << o.err;
   const std::vector<std::string> results = Lines(o.out);
   ASSERT_EQ(results.size(), 1u) << o.out;

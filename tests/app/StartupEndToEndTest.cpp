@@ -57,8 +57,8 @@ TEST_F(EndToEnd, StartupSendsConnectivityTwoSecondsAfterTheBootstrapByTheNetwork
     SCOPED_TRACE(c.connectivity);
     const fs::path script = Write("s" + std::to_string(n) + ".txt", c.script);
     const fs::path trace = dir / ("t" + std::to_string(n) + ".jsonl");
-    Outcome o = Run({"--headless", "--seed", "2", "--prefs", dir / ("p" + std::to_string(n++) + ".db"),
-                     "--log-level", "info", "--script", script, "--trace", trace});
+    Outcome o = Run(Quiet({"--headless", "--seed", "2", "--prefs", dir / ("p" + std::to_string(n++) + ".db"),
+                     "--log-level", "info", "--script", script, "--trace", trace}));
     ASSERT_EQ(o.code, 0) << o.err;
     const Seen s = Look(ReadTrace(trace));
     ASSERT_GE(s.levelStart, 0.0);

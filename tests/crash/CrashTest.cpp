@@ -85,6 +85,10 @@ std::optional<int> Get(const Progress& p, const std::string& key) {
 pid_t Start(const std::vector<std::string>& args, const fs::path& dir) {
   std::vector<std::string> all{VORNING_EXE};
   all.insert(all.end(), args.begin(), args.end());
+  // Online: offline, the connectivity watchdog would freeze the game 5 s after start.
+  const fs::path online = dir / "online.txt";
+  std::ofstream(online) << "at 0 reachable on\n";
+  all.insert(all.end(), {"--script", online.string()});
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "graphics/Screen.h"
 #include "levels/SplashScreen.h"
+#include "monetization/AdsManager.h"
+#include "services/Services.h"
 #include "prefs/Prefs.h"
 #include "prefs/PrefsStore.h"
 #include "scene/SceneManager.h"
@@ -22,7 +24,8 @@ using engine::SceneManager;
 
 // The flow's scenes registered in a world on the manual clock, with a fresh store and registry.
 struct FlowScenesTest : ::testing::Test {
-  engine::World world{std::make_unique<engine::ManualClock>()};
+  std::unique_ptr<engine::World> owned = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>());
+  engine::World& world = *owned;
   test::LogCapture logs;
 
   FlowScenesTest() {
@@ -34,6 +37,10 @@ struct FlowScenesTest : ::testing::Test {
     scenes::RegisterFlowScenes();
   }
   ~FlowScenesTest() override {
+    // The boot scene's services go with the world, before the outside services they use.
+    owned.reset();
+    AdsManager::ResetForTests();
+    engine::services::Services::Reset();
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
     SceneManager::ClearRegistry();
     Vorning::SplashScreen::isStartingGame = true;

@@ -109,6 +109,9 @@ TEST_F(GameWindow, LevelOneRacedByTheBotShowsTheRaceAndItsScreenFromStartToFinis
   // The game scene comes in at about 1.6 s, the race starts at about 4 s and the bot finishes
   // level 1 after about 35 s; from 30 s on a picture every half second catches the finish.
   std::ostringstream script;
+  // Online (offline the connectivity watchdog freezes the game at 5 s), and no app-open ad over the
+  // race.
+  script << "at 0 reachable on\nat 0 ad fill direct appopen off\n";
   script << "at 6 screenshot " << (dir / "start.png").string() << "\n";
   script << "at 20 screenshot " << (dir / "mid.png").string() << "\n";
   std::vector<std::pair<double, fs::path>> late;

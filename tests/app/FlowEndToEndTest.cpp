@@ -1,0 +1,125 @@
+// The whole game in headless runs of the executable, one path each: the services the boot scene
+// brings up for the run (the ads front with its app-open ad 5 s after start, the connectivity
+// watchdog with its no-connection panel over the game scene), offline at launch, and "RemoveAds"
+// set before the start.
+
+#include <string>
+#include <vector>
+
+#include "EndToEnd.h"
+#include "prefs/PrefsStore.h"
+
+namespace {
+
+using e2e::EndToEnd;
+using e2e::Outcome;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::vector<json> Where(const std::vector<json>& lines, const std::string& kind, const std::string& field,
+                        const std::string& value) {
+  std::vector<json> out;
+  for (const json& l : lines) {
+    if (l["kind"] == kind && l.value(field, "") == value) out.push_back(l);
+  }
+  return out;
+}
+
+double LoadedAt(const std::vector<json>& lines, const std::string& scene) {
+  for (const json& l : lines) {
+    if (l["kind"] == "scene" && l["event"] == "loaded" && l["name"] == scene) return l["rt"];
+  }
+  return -1.0;
+}
+
+// Online: the app-open ad comes up 5 s after start, over the game scene, which stands still while it
+// is up and goes on once it is gone.
+TEST_F(EndToEnd, TheAppOpenAdComesFiveSecondsAfterStartOverTheGameScene) {
+  const fs::path script = Write("s.txt", "at 0 reachable on\nat 14 quit\n");
+  const fs::path trace = dir / "t.jsonl";
+  Outcome o = Run({"--headless", "--seed", "3", "--prefs", dir / "p.db", "--script", script, "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+  const double gamePlay = LoadedAt(lines, "GamePlay");
+  ASSERT_GT(gamePlay, 0.0);
+  ASSERT_LT(gamePlay, 5.0);
+
+  std::vector<json> shows;
+  for (const json& l : Where(lines, "ad", "format", "appopen")) {
+    if (l["op"] == "show") shows.push_back(l);
+  }
+  ASSERT_EQ(shows.size(), 1u) << "one app-open ad in the run";
+  EXPECT_NEAR(shows[0]["rt"].get<double>(), 5.0, 0.1);
+  const auto pauses = OfKind(lines, "pause");
+  ASSERT_EQ(pauses.size(), 2u);
+  EXPECT_EQ(pauses[0]["paused"], true);
+  EXPECT_EQ(pauses[1]["paused"], false);
+  EXPECT_GT(pauses[1]["rt"].get<double>() - pauses[0]["rt"].get<double>(), 3.5) << "the ad runs its length";
+  EXPECT_NEAR(pauses[1]["t"].get<double>(), pauses[0]["t"].get<double>(), 0.02) << "the game stood meanwhile";
+  const json& last = lines.back();
+  EXPECT_GT(last["t"].get<double>(), pauses[1]["t"].get<double>() + 4.0) << "and goes on by itself after it";
+  // The ads front came up in the boot scene, once, and stayed for the run.
+  EXPECT_EQ(Where(lines, "ad", "op", "initialize").size(), 2u) << "both networks, once";
+}
+
+// Offline at launch: 5 s after start the game freezes behind the no-connection panel over the game
+// scene; a retry while still offline leaves it so, the network coming back changes nothing by
+// itself, and a retry online lets the game go on and takes the panel away.
+TEST_F(EndToEnd, OfflineAtLaunchTheGameSceneFreezesBehindTheNoConnectionPanelUntilARetryOnline) {
+  const char* const retry = "NoInternetCanvas/NoInternet/Card/Retry";
+  const fs::path script = Write("s.txt", std::string("at 0 reachable off\n"
+                                                     "at 0 ad fill direct appopen off\n"
+                                                     "at 8 tap ") +
+                                             retry + "\nat 9 reachable on\nat 10 tap " + retry +
+                                             "\nat 12 tap " + retry + "\nat 13 quit\n");
+  const fs::path trace = dir / "t.jsonl";
+  Outcome o = Run({"--headless", "--seed", "3", "--prefs", dir / "p.db", "--script", script, "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+  ASSERT_GT(LoadedAt(lines, "GamePlay"), 0.0);
+  ASSERT_LT(LoadedAt(lines, "GamePlay"), 5.0);
+  std::vector<json> taps;
+  for (const json& l : OfKind(lines, "ui")) {
+    if (l["event"] == "tap") taps.push_back(l);
+  }
+  ASSERT_EQ(taps.size(), 3u);
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(taps[i]["hit"], retry) << "the panel is up";
+    EXPECT_NEAR(taps[i]["t"].get<double>(), 5.0, 0.1) << "and game time stands at 5 s";
+  }
+  EXPECT_EQ(taps[2]["hit"], "") << "gone after the retry online";
+  EXPECT_NEAR(taps[2]["t"].get<double>(), 7.0, 0.1);
+  // The retries click (the watchdog's own sound).
+  std::size_t clicks = 0;
+  for (const json& l : OfKind(lines, "audio")) clicks += l.value("clip", "") == "click" ? 1 : 0;
+  EXPECT_GE(clicks, 2u);
+}
+
+// "RemoveAds" 1 before the start: the ads front loads the rewarded ads (rewards stay) but no direct
+// interstitial, banner or app-open ad, and none comes up.
+TEST_F(EndToEnd, RemoveAdsAtStartLoadsOnlyTheRewardedAdsOfTheDirectNetwork) {
+  const fs::path prefs = dir / "p.db";
+  {
+    auto r = engine::PrefsStore::Open(prefs.string());
+    ASSERT_TRUE(r.store) << r.error;
+    ASSERT_TRUE(r.store->SetInt("RemoveAds", 1));
+  }
+  const fs::path script = Write("s.txt", "at 0 reachable on\nat 9 quit\n");
+  const fs::path trace = dir / "t.jsonl";
+  Outcome o = Run({"--headless", "--seed", "3", "--prefs", prefs, "--script", script, "--trace", trace});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+  ASSERT_GT(LoadedAt(lines, "GamePlay"), 0.0);
+  const auto direct = Where(lines, "ad", "network", "direct");
+  bool rewarded = false;
+  for (const json& l : direct) {
+    const std::string format = l.value("format", "");
+    if (format == "rewarded" && l["op"] == "load") rewarded = true;
+    EXPECT_TRUE(format.empty() || format == "rewarded") << l.dump();
+  }
+  EXPECT_TRUE(rewarded);
+  EXPECT_TRUE(OfKind(lines, "pause").empty()) << "no full-screen ad came up";
+}
+
+}  // namespace
