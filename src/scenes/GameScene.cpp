@@ -24,6 +24,7 @@
 #include "scenes/GameHud.h"
 #include "scenes/GameSounds.h"
 #include "scenes/RaceRecorder.h"
+#include "scenes/NearLineFade.h"
 #include "scenes/NearRacerFade.h"
 #include "scenes/PauseMenu.h"
 #include "scenes/RacerBuilder.h"
@@ -116,6 +117,8 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   auto& fade = camera.AddComponent<NearRacerFade>();
   fade.player = out.player;
   for (AIController* ai : out.ais) fade.racers.emplace_back(ai);
+  // A laser gate's beam the player has passed would cross the whole screen over the racer.
+  camera.AddComponent<NearLineFade>().player = out.player;
   out.completePanel = hud.completePanel;
   out.pause = hud.pause;
   for (std::size_t i = 0; i < kRacerCount; ++i) BuildNameTag(world, data.look, assets, i, hud);
