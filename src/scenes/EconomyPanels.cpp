@@ -403,12 +403,12 @@ std::vector<Vorning::RewardMetaData> DefaultUnlockItems() {
 }
 
 UnlockPanel BuildUnlockPanel(Transform& parent, std::vector<Vorning::RewardMetaData> items, bool active) {
-  Image& card = Card(parent, kUnlockPanelName, {860.0f, 980.0f}, "NEXT REWARD");
+  Image& card = Card(parent, kUnlockPanelName, {860.0f, 1020.0f}, "NEXT REWARD");
   if (!active) card.gameObject().SetActive(false);
   Transform& root = card.transform();
   Image& frame = Panel(root, "Frame", {400.0f, 400.0f}, {0.93f, 0.95f, 0.97f, 1.0f}, 48);
   frame.raycastTarget = false;
-  frame.rectTransform().SetAnchoredPosition({0.0f, 120.0f});
+  frame.rectTransform().SetAnchoredPosition({0.0f, 150.0f});
   Image& original = engine::CreateImage(frame.transform(), "Picture", {320.0f, 320.0f}, Ribbon());
   original.raycastTarget = false;
   original.preserveAspect = true;
@@ -419,13 +419,13 @@ UnlockPanel BuildUnlockPanel(Transform& parent, std::vector<Vorning::RewardMetaD
   overlay.type = engine::ImageType::Filled;
   overlay.fillMethod = engine::FillMethod::Vertical;
   overlay.fillOrigin = engine::FillOrigin::Top;
-  Text& name = Label(root, "Name", "", {760.0f, 90.0f}, 60.0f, {0.0f, -140.0f}, false);
-  Text& label = Label(root, "Label", "100%", {760.0f, 90.0f}, 60.0f, {0.0f, -230.0f});
+  Text& name = Label(root, "Name", "", {760.0f, 90.0f}, 60.0f, {0.0f, -110.0f}, false);
+  Text& label = Label(root, "Label", "100%", {760.0f, 90.0f}, 60.0f, {0.0f, -195.0f});
   label.color = Ribbon();
 
-  engine::Button& get = MainButton(root, "Get", "GET IT", {500.0f, 150.0f}, {0.0f, -350.0f}, ClaimColor(), false);
-  engine::Button& ok = MainButton(root, "Ok", "CONTINUE", {500.0f, 150.0f}, {0.0f, -350.0f}, ClaimColor(), false);
-  engine::Button& noThanks = TextButton(root, "NoThanks", "No thanks", {0.0f, -450.0f}, 0.8f);
+  engine::Button& get = MainButton(root, "Get", "GET IT", {500.0f, 140.0f}, {0.0f, -310.0f}, ClaimColor(), false);
+  engine::Button& ok = MainButton(root, "Ok", "CONTINUE", {500.0f, 140.0f}, {0.0f, -310.0f}, ClaimColor(), false);
+  engine::Button& noThanks = TextButton(root, "NoThanks", "No thanks", {0.0f, -425.0f}, 0.8f);
 
   auto& system = card.gameObject().AddComponent<Vorning::UnlockRewardSystem>();
   system.m_UnlockItems = items.empty() ? DefaultUnlockItems() : std::move(items);

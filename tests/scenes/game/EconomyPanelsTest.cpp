@@ -1,0 +1,151 @@
+// The economy's panels as the scenes build them: the cash counter on the race screen, the coin
+// burst into it, and the reward meter and upgrade panel wired to the wallet and the ads front.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "graphics/Screen.h"
+#include "monetization/AdsFront.h"
+#include "monetization/Data_Tallowick.h"
+#include "prefs/Prefs.h"
+#include "race/Level.h"
+#include "scene/SceneManager.h"
+#include "scenes/EconomyPanels.h"
+#include "scenes/FlowScenes.h"
+#include "scenes/GameScene.h"
+#include "scenes/PlaySession.h"
+#include "services/Application.h"
+#include "ui/Ui.h"
+
+namespace {
+
+using namespace engine;
+
+// An ads front whose rewarded ads the test watches.
+struct Ads : Vorning::AdsFront {
+  int rewarded = 0;
+  int bannerType() const override { return 0; }
+  void HideBanner() override {}
+  void HideBannerAdmob() override {}
+  void HideCollapsibleBannerAdmob() override {}
+  void ShowBannerMax() override {}
+  void ShowBannerAdmob() override {}
+  void ShowCollapsibleBannerAdmob() override {}
+  void ShowRewardedAd() override { ++rewarded; }
+  void ShowInterstitialMax() override {}
+  void ShowAppOpenAd() override {}
+  bool IsRewardedAvailable() const override { return true; }
+};
+
+struct EconomyPanelsTest : ::testing::Test {
+  std::unique_ptr<World> world;
+  Ads ads;
+
+  EconomyPanelsTest() {
+    Screen::SetSize(540, 960);
+    Application::Reset();
+    scenes::PlaySession::Reset();
+    Random::Seed(3);
+    Data_Tallowick::ResetForTests();
+    Vorning::AdsFront::SetLookup([this] { return static_cast<Vorning::AdsFront*>(&ads); });
+    world = std::make_unique<World>(std::make_unique<ManualClock>(0.1));
+  }
+  ~EconomyPanelsTest() override {
+    world.reset();
+    Vorning::AdsFront::SetLookup({});
+    Data_Tallowick::ResetForTests();
+    Assets::Clear();
+    SceneManager::ClearRegistry();
+    Prefs::DeleteAll();
+    Application::Reset();
+    scenes::PlaySession::Reset();
+  }
+  Transform& Canvas() { return CreateCanvas(*world).transform(); }
+  void Seconds(double s) {
+    for (int i = 0; i < static_cast<int>(s * 10.0 + 0.5); ++i) world->Frame();
+  }
+};
+
+TEST_F(EconomyPanelsTest, TheRaceScreenShowsTheStoredCashTopRightClearOfTheLevelBar) {
+  Prefs::SetInt("Cash", 1250);
+  const auto loaded = scenes::GameData::Load(VORNING_SOURCE_ASSETS);
+  ASSERT_TRUE(loaded) << loaded.error;
+  world->SetClock(std::make_unique<ManualClock>());
+  scenes::BuildGameScene(*world, *loaded.value);
+  scenes::FlowAssets::Get().onNewSceneLoad.RaiseEvent();  // what the scene load announces
+  world->Frame();
+  GameObject* amount = FindByPath(*world, "Canvas/CashCounter/Amount");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->GetComponent<Text>()->text(), "1250");
+  const Rect counter = RectTransform::Of(*FindByPath(*world, "Canvas/CashCounter")).worldRect();
+  const Rect bar = RectTransform::Of(*FindByPath(*world, "Canvas/LevelBar")).worldRect();
+  EXPECT_FALSE(counter.Overlaps(bar));
+  const Rect screen = RectTransform::Of(*FindByPath(*world, "Canvas")).worldRect();
+  EXPECT_GT(counter.x, screen.x + screen.width / 2.0f);   // the right half
+  EXPECT_GT(counter.y, screen.y + screen.height * 0.9f);  // the top tenth
+  EXPECT_LE(counter.xMax(), screen.xMax());
+  EXPECT_LE(counter.yMax(), screen.yMax());
+}
+
+TEST_F(EconomyPanelsTest, TheMetersClaimGrantsAndItsCoinsBringTheNewBalanceToTheCounter) {
+  Transform& root = Canvas();
+  scenes::CashCounter cash;
+  scenes::RewardMeter meter;
+  scenes::CoinBurst burst;
+  {
+    World::ConstructionScope scope(*world);
+    cash = scenes::BuildCashCounter(root);
+    meter = scenes::BuildRewardMeter(root, 50);
+    burst = scenes::BuildCoinBurst(root, meter.reward->rectTransform(), *cash.coin);
+    meter.meter->onStop.Add(meter.root, "SetActive", false);
+    meter.meter->onStop.Add(burst.root, "SetActive", true);
+    scenes::BuildSceneManagers(*world);
+  }
+  scenes::FlowAssets::Get().onNewSceneLoad.RaiseEvent();
+  world->Frame();
+  EXPECT_EQ(cash.amount->text(), "0");
+  meter.root->SetActive(true);
+  Seconds(1.1);
+  meter.claim->Press();
+  ASSERT_EQ(ads.rewarded, 1);
+  EXPECT_EQ(Data_Tallowick::rewardIdx, Data_Tallowick::kCash);
+  const int multiplier = meter.meter->multiplier;
+  Data_Tallowick::RewardedAdWatched();
+  Seconds(0.2);
+  EXPECT_EQ(Prefs::GetInt("Cash"), 50 * multiplier);
+  EXPECT_EQ(cash.amount->text(), "0");  // until the coins are in
+  Seconds(1.0);
+  EXPECT_FALSE(meter.root->activeSelf());
+  EXPECT_TRUE(burst.root->activeSelf());
+  Seconds(3.0);
+  EXPECT_FALSE(burst.root->activeSelf());  // played, ready to play again
+  EXPECT_EQ(cash.amount->text(), std::to_string(50 * multiplier));
+  EXPECT_FLOAT_EQ(cash.coin->transform().localScale().x, 1.0f);
+}
+
+TEST_F(EconomyPanelsTest, AnUpgradePanelShowsItsShapesLevelAndUpgradesByRewardedAd) {
+  Transform& root = Canvas();
+  scenes::UpgradePanel panel;
+  {
+    World::ConstructionScope scope(*world);
+    Level& level = world->CreateObject("Level").AddComponent<Level>();
+    level.Shape2Index = Shapes::Boat;
+    panel = scenes::BuildUpgradePanel(root, 1);
+  }
+  world->Frame();
+  EXPECT_EQ(panel.system->shape, Shapes::Boat);
+  GameObject* text = FindByPath(*world, "Canvas/Upgrade1/LevelBadge/Level");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetComponent<Text>()->text(), "1");
+  panel.button->Press();
+  Data_Tallowick::RewardedAdWatched();
+  EXPECT_EQ(Prefs::GetInt("UpgradeCost_Boat"), 100);
+  EXPECT_EQ(text->GetComponent<Text>()->text(), "2");
+  EXPECT_TRUE(FindByPath(*world, "Canvas/Upgrade1/Pictures/Shape3")->activeSelf());
+  EXPECT_FALSE(FindByPath(*world, "Canvas/Upgrade1/Pictures/Shape11")->activeSelf());
+}
+
+}  // namespace
