@@ -8,6 +8,7 @@
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScene.h"
 #include "scenes/InterfaceDemoScene.h"
+#include "scenes/LevelSelectScreen.h"
 #include "scenes/PlaySession.h"
 
 namespace app {
@@ -27,6 +28,7 @@ void RegisterScenes() {
   scenes::RegisterInterfaceDemoScene();
   scenes::RegisterFlowScenes();
   scenes::RegisterGameScene();
+  scenes::RegisterLevelSelectScene();
 }
 
 // "Boot" holds Init, which goes on to "Splash" and from there to "GamePlay".

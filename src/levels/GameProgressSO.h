@@ -13,7 +13,7 @@
 #include "core/SO.h"
 #include "engine/Object.h"
 #include "levels/LevelSO.h"
-#include "levels/ShapeSO.h"
+#include "core/ShapeSO.h"
 
 namespace Vorning {
 

@@ -7,7 +7,7 @@
 
 #include "core/SO.h"
 #include "engine/Object.h"
-#include "levels/ShapeSO.h"
+#include "core/ShapeSO.h"
 
 namespace Vorning {
 

@@ -18,6 +18,7 @@
 #include "race/PlayerController.h"
 #include "race/VornButtons.h"
 #include "scenes/CenteredRow.h"
+#include "scenes/LevelSelectScreen.h"
 #include "scenes/NameTagPlacement.h"
 #include "scenes/ShapeButtonKeys.h"
 #include "scenes/ShapeIcons.h"
@@ -297,6 +298,7 @@ HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets
 
   BuildLevelBar(look, root, assets);
   BuildCashCounter(root);
+  BuildLevelSelectButton(root);
   hud.buttons = &BuildShapeButtons(look, root, player, ais);
   if (Transform* bar = root.Find(kLevelBarName)) hud.levelBar = &RectTransform::Of(bar->gameObject());
   hud.buttonRow = &RectTransform::Of(hud.buttons->gameObject());

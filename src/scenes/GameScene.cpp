@@ -23,6 +23,7 @@
 #include "scenes/FlowScenes.h"
 #include "scenes/GameHud.h"
 #include "scenes/GameSounds.h"
+#include "scenes/LevelSelectScreen.h"
 #include "scenes/RaceRecorder.h"
 #include "scenes/NearLineFade.h"
 #include "scenes/NearRacerFade.h"
@@ -172,6 +173,7 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   // The pause button and panel (Escape, the controller's Start, leaving the window).
   out.pauseMenu =
       &BuildPauseMenu(hud.pause->transform(), *out.player, settings, *hud.pause, assets.levelComplete);
+  out.pauseMenu->openLevels = OpenLevelSelect;
   // Built while the game is already paused (it went to the background during the splash): the
   // paused notification has been sent, so the race screen starts paused.
   if (engine::Application::isPaused()) hud.pause->OnApplicationPause(true);

@@ -102,6 +102,30 @@ class RacerFactory {
  private:
   int Deco() const { return m_Tuning.decorationLayer; }
 
+ public:
+  // The model of `shape` alone, under an object named after the shape: no body, collider,
+  // controller, sound or effect.
+  GameObject& ModelOnly(Shapes shape, Transform* parent) {
+    World::ConstructionScope scope(m_World);
+    m_ModelOnly = true;
+    GameObject& go = m_World.CreateObject(std::string(ShapeName(shape)), parent);
+    go.SetLayer(Deco());
+    Transform& model = m_World.CreateObject("Model", &go.transform()).transform();
+    switch (BodyOf(shape, m_Tuning)) {
+      case Body::Runner: RunnerModel(model); break;
+      case Body::Car:
+      case Body::Tank:
+      case Body::Truck: VehicleModel(shape, go, model); break;
+      case Body::Glider: GliderModel(model); break;
+      case Body::Balloon: BalloonModel(model); break;
+      case Body::Boat: BoatModel(model); break;
+    }
+    Shadow(model, shape == Shapes::AirPlane ? 1.4f : 1.0f);
+    return go;
+  }
+
+ private:
+
   GameObject& Shape(Shapes shape) {
     GameObject& go = m_World.CreateObject(std::string(ShapeName(shape)), m_Root);
     go.SetLayer(m_Tuning.racerLayer);
@@ -258,6 +282,12 @@ class RacerFactory {
   }
 
   void Wheel(GameObject& shape, Transform& model, const char* name, Vector3 at, float radius, float width) {
+    if (m_ModelOnly) {
+      GameObject& mesh = P(model, name, Mesh::Cylinder(), m_Dark, at, {radius * 2.0f, width / 2.0f, radius * 2.0f},
+                           {0.0f, 0.0f, 90.0f});
+      P(mesh.transform(), "Hub", Mesh::Cylinder(), m_Accent, {0.0f, 0.0f, 0.0f}, {0.5f, 1.05f, 0.5f});
+      return;
+    }
     // The wheel collider hangs from above the wheel's centre; the mesh follows its pose.
     GameObject& wheel = m_World.CreateObject(std::string(name) + "Collider", &shape.transform());
     wheel.SetLayer(m_Tuning.racerLayer);
@@ -443,6 +473,7 @@ class RacerFactory {
   Palette m_Palette;
   RacerKind m_Kind;
   Transform* m_Root = nullptr;
+  bool m_ModelOnly = false;
   std::shared_ptr<Material> m_Colour, m_Accent, m_Dark, m_Glass;
 };
 
@@ -482,6 +513,11 @@ Template RacerTemplate(const GameData& data, RacerKind kind, RacerWiring wiring)
   return [&data, kind, wiring](World& world, Transform* parent) -> GameObject& {
     return RacerFactory(world, data, kind).Build(wiring, Vec3::zero, parent);
   };
+}
+
+GameObject& BuildShapeModel(World& world, const GameData& data, RacerKind kind, Shapes shape,
+                            Transform* parent) {
+  return RacerFactory(world, data, kind).ModelOnly(shape, parent);
 }
 
 GameObject& BuildRaceCamera(World& world, const GameData& data, Transform& target,

@@ -15,6 +15,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/World.h"
+#include "race/Shapes.h"
 #include "scenes/GameData.h"
 
 class CameraController;
@@ -42,6 +43,11 @@ engine::GameObject& BuildRacer(engine::World& world, const GameData& data, Racer
                                engine::Transform* parent = nullptr);
 // The same as a template (instantiated at the template's position).
 engine::Template RacerTemplate(const GameData& data, RacerKind kind, RacerWiring wiring);
+// The model of one shape in racer `kind`'s colours, as the racer's shape object shows it, alone: an
+// object named after the shape (ShapeName) with its "Model" child, nothing that moves or collides
+// (a preview of the shape on a screen).
+engine::GameObject& BuildShapeModel(engine::World& world, const GameData& data, RacerKind kind, Shapes shape,
+                                    engine::Transform* parent = nullptr);
 // The start of racer `kind` on every level: its lane (tuning) on the start line.
 engine::Vector3 RacerStart(const GameData& data, RacerKind kind);
 

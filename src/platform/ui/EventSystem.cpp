@@ -220,14 +220,16 @@ void EventSystem::PointerMove(Vector2 screen) {
 
 void EventSystem::PointerUp(Vector2 screen) {
   if (!m_Down) return;
-  GameObject* hit = Raycast(screen);
+  // What the release lands on may go with the click (a button that loads another scene at once,
+  // between frames), so it is held by a reference that reads as none then.
+  Ref<GameObject> hit = Raycast(screen);
   m_Pointer.delta = screen - m_Pointer.position;
   m_Pointer.position = screen;
-  m_Pointer.pointerEnter = hit;
+  m_Pointer.pointerEnter = hit.Get();
   m_Down = false;
   ExecuteHierarchy<IPointerUpHandler>(m_Press.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(m_Pointer); });
   GameObject* click = m_ClickTarget.Get();
-  if (click && m_Pointer.eligibleForClick && GetEventHandler<IPointerClickHandler>(hit) == click) {
+  if (click && m_Pointer.eligibleForClick && GetEventHandler<IPointerClickHandler>(hit.Get()) == click) {
     m_Pointer.clickCount = 1;
     ExecuteHierarchy<IPointerClickHandler>(click,
                                            [&](IPointerClickHandler& h) { h.OnPointerClick(m_Pointer); });
@@ -243,7 +245,7 @@ void EventSystem::PointerUp(Vector2 screen) {
   m_Press = nullptr;
   m_ClickTarget = nullptr;
   m_Drag = nullptr;
-  UpdateHover(hit);
+  UpdateHover(hit.Get());
 }
 
 GameObject* EventSystem::Tap(Vector2 screen) {

@@ -1,4 +1,5 @@
 #include "UiTestKit.h"
+#include "scene/SceneManager.h"
 
 namespace uitest {
 namespace {
@@ -164,6 +165,26 @@ TEST_F(EventSystemTest, ObjectDestroyedDuringAPressIsForgotten) {
   events().PointerUp(Screen({0, 0}));
   EXPECT_EQ(*clicks, 0);
   EXPECT_FALSE(events().isPointerDown());
+}
+
+// A tap between frames (a script's) on a button that loads another scene at once: the scene under
+// the pointer goes inside the click, and the release's hover update must not touch it.
+TEST_F(EventSystemTest, AClickThatReplacesTheSceneBetweenFramesLeavesThePointerOnTheNewOne) {
+  SceneManager::ClearRegistry();
+  SceneManager::Register("Next", [](World& w) {
+    Canvas& next = CreateCanvas(w, "Next");
+    CreateImage(next.transform(), "Cover", {600, 300});
+  });
+  Button& b = ButtonAt(root(), "Load", {0, 0});
+  auto clicks = Count(b);
+  b.onClick.AddListener([] { SceneManager::LoadScene("Next"); });
+  TapAt({0, 0});
+  EXPECT_EQ(*clicks, 1);
+  ASSERT_NE(world.Find("Cover"), nullptr);
+  EXPECT_EQ(world.Find("Load"), nullptr);
+  TapAt({0, 0});  // the pointer carries on on the new scene
+  EXPECT_EQ(events().Raycast(Screen({0, 0})), world.Find("Cover"));
+  SceneManager::ClearRegistry();
 }
 
 TEST_F(EventSystemTest, DraggingTheSliderFollowsThePointer) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "levels/ShapeEventChannelSO.h"
+#include "core/ShapeEventChannelSO.h"
 
 using namespace Vorning;
 

@@ -1,4 +1,4 @@
-#include "levels/ShapeEventChannelSO.h"
+#include "core/ShapeEventChannelSO.h"
 
 #include "engine/Operations.h"
 

@@ -4,7 +4,7 @@
 // name; response lists may call "RaiseEvent" with a shape asset as the argument.
 
 #include "core/GenericEventChannelSO.h"
-#include "levels/ShapeSO.h"
+#include "core/ShapeSO.h"
 
 namespace Vorning {
 
