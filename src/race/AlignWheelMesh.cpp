@@ -1,6 +1,6 @@
 #include "race/AlignWheelMesh.h"
 
-void AlignWheelMesh::Update() {
+void AlignWheelMesh::LateUpdate() {
   engine::WheelCollider* wheel = m_Component.Get();
   engine::Transform* mesh = m_Mesh.Get();
   if (!wheel || !mesh) return;

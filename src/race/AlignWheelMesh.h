@@ -1,6 +1,12 @@
 #pragma once
-// Keeps a wheel's visible mesh on its wheel collider: every frame tick the mesh takes the world
-// position of the wheel's pose (the pose's rotation is read but left unapplied).
+// Keeps a wheel's visible mesh on its wheel collider: after every frame tick the mesh takes the
+// world position of the wheel's pose (the pose's rotation is read but left unapplied).
+//
+// After the frame tick, not in it: the mesh stands in the shape's model, which the shape's
+// animator moves at the animation step (the reverse transition scales it to nothing). Placed
+// before that step, a mesh under a model shrunk almost to nothing keeps a local offset hundreds of
+// times too large, and a vehicle coming in again (its model back at full size) showed its wheels
+// that far away for its first frame.
 
 #include "core/BehaviourComponent.h"
 #include "engine/Math.h"
@@ -17,5 +23,5 @@ class AlignWheelMesh : public Vorning::BehaviourComponent<engine::WheelCollider>
   engine::Vector3 pos{0.0f};
   engine::Quaternion rot{1.0f, 0.0f, 0.0f, 0.0f};
 
-  void Update() override;
+  void LateUpdate() override;
 };
