@@ -74,7 +74,7 @@ void NameTagPlacement::LateUpdate() {
   in.own = own;
   // The top of the followed shape's outline on screen.
   if (const CanvasFollow* c = follow.Get(); c && c->textTransform && in.inFront) {
-    if (const auto box = m_Models.Bounds(c->textTransform->gameObject(), kTallestShape)) {
+    if (const auto box = ModelBounds(c->textTransform->gameObject(), kTallestShape)) {
       const ScreenBox outline = OnScreen(*camera, *box);
       if (outline.seen) in.clearOf = outline.y1 + margin;
     }

@@ -11,7 +11,6 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
-#include "scenes/ShapeOutline.h"
 
 class CanvasFollow;
 
@@ -66,7 +65,6 @@ class NameTagPlacement : public engine::Component {
   engine::Vector3 m_Placed{0.0f};
   engine::Vector3 m_Unplaced{0.0f};
   bool m_HasPlaced = false;
-  ShapeModels m_Models;
 };
 
 }  // namespace scenes

@@ -22,12 +22,12 @@ struct Seen {
   float depth = 0.0f;
 };
 
-Seen Project(const engine::Camera& camera, const engine::GameObject& shape, ShapeModels& models) {
+Seen Project(const engine::Camera& camera, const engine::GameObject& shape) {
   Seen out;
   const engine::Vector3 origin = camera.WorldToScreenPoint(shape.transform().position());
   if (origin.z <= camera.nearClipPlane()) return out;
   out.depth = origin.z;
-  if (const auto box = models.Bounds(shape)) out.box = OnScreen(camera, *box);
+  if (const auto box = ModelBounds(shape)) out.box = OnScreen(camera, *box);
   return out;
 }
 
@@ -41,15 +41,14 @@ bool NearRacerFade::faded(std::size_t i) const { return i < m_Faded.size() && m_
 
 void NearRacerFade::LateUpdate() {
   m_Faded.resize(racers.size());
-  m_Theirs.resize(racers.size());
   const engine::Camera* camera = engine::Camera::main();
   const PlayerController* p = player.Get();
   engine::GameObject* own = p ? p->newShapeObject.Get() : nullptr;
-  const Seen mine = camera && own ? Project(*camera, *own, m_Mine) : Seen{};
+  const Seen mine = camera && own ? Project(*camera, *own) : Seen{};
   for (std::size_t i = 0; i < racers.size(); ++i) {
     const AIController* ai = racers[i].Get();
     engine::GameObject* shape = ai ? ai->newShapeObject.Get() : nullptr;
-    const Seen theirs = camera && shape ? Project(*camera, *shape, m_Theirs[i]) : Seen{};
+    const Seen theirs = camera && shape ? Project(*camera, *shape) : Seen{};
     const bool covers = Overlap(mine.box, theirs.box) && theirs.depth < mine.depth;
     if (m_Faded[i].shape && (!covers || m_Faded[i].shape.Get() != shape)) Restore(i);
     if (covers && !m_Faded[i].shape) Fade(i, *shape);

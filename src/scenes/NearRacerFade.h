@@ -10,7 +10,6 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "scenes/ShapeOutline.h"
 
 class AIController;
 class PlayerController;
@@ -43,8 +42,6 @@ class NearRacerFade : public engine::Component {
   void Fade(std::size_t i, engine::GameObject& shape);
   void Restore(std::size_t i);
   std::vector<Faded> m_Faded;
-  ShapeModels m_Mine;
-  std::vector<ShapeModels> m_Theirs;  // one per racer
   std::unordered_map<const engine::Material*, std::shared_ptr<engine::Material>> m_Clones;
 };
 

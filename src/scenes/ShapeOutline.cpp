@@ -10,38 +10,44 @@
 
 namespace scenes {
 
-namespace {
-
-void Add(std::optional<engine::Bounds>& out, const engine::MeshRenderer& r, float origin, float tallest) {
-  if (!r.enabled() || !r.mesh()) return;
-  const engine::Bounds b = r.mesh()->bounds().Transformed(r.transform().localToWorldMatrix());
-  if (b.max.y - origin > tallest) return;
-  if (!out) {
-    out = b;
-  } else {
-    out->Encapsulate(b.min);
-    out->Encapsulate(b.max);
-  }
+std::optional<engine::Bounds> ModelBounds(const engine::GameObject& shape, float tallest) {
+  return shape.world().System<ShapeBoxes>().Bounds(shape, tallest);
 }
-
-}  // namespace
 
 std::optional<engine::Bounds> ShapeModels::Bounds(const engine::GameObject& shape, float tallest) {
   if (!shape.activeInHierarchy()) return std::nullopt;
   const std::uint64_t structure = shape.world().structureVersion();
   if (m_Shape != &shape || m_Structure != structure) {
-    m_Renderers.clear();
+    m_Models.clear();
     for (const engine::MeshRenderer* r : shape.GetComponentsInChildren<engine::MeshRenderer>(true)) {
-      m_Renderers.push_back(r);
+      m_Models.push_back({r});
     }
     m_Shape = &shape;
     m_Structure = structure;
   }
   const float origin = shape.transform().position().y;
   std::optional<engine::Bounds> out;
-  // An object is active in the hierarchy exactly when the walk of active objects reaches it.
-  for (const engine::MeshRenderer* r : m_Renderers) {
-    if (r->gameObject().activeInHierarchy()) Add(out, *r, origin, tallest);
+  for (Model& m : m_Models) {
+    const engine::MeshRenderer& r = *m.renderer;
+    // An object is active in the hierarchy exactly when the walk of active objects reaches it.
+    if (!r.gameObject().activeInHierarchy() || !r.enabled() || !r.mesh()) continue;
+    const engine::Mesh* mesh = r.mesh().get();
+    const engine::Transform& t = r.transform();
+    if (m.mesh != mesh || m.worldVersion != t.worldVersion() || m.local.min != mesh->bounds().min ||
+        m.local.max != mesh->bounds().max) {
+      m.world = mesh->bounds().Transformed(t.localToWorldMatrix());
+      m.worldVersion = t.worldVersion();  // read after the world values
+      m.mesh = mesh;
+      m.local = mesh->bounds();
+    }
+    const engine::Bounds& b = m.world;
+    if (b.max.y - origin > tallest) continue;
+    if (!out) {
+      out = b;
+    } else {
+      out->Encapsulate(b.min);
+      out->Encapsulate(b.max);
+    }
   }
   return out;
 }

@@ -18,6 +18,7 @@ void Transform::NotifyWatcher() {
 
 void Transform::Forget() {
   m_Cached = 0;
+  ++m_WorldVersion;
   if (!m_CachedBelow) return;
   m_CachedBelow = false;
   for (Transform* c : m_Children) {

@@ -74,6 +74,9 @@ class Transform : public Component {
   // Bumped on every change of this transform's own values or parent; lets systems that mirror
   // transforms (physics) notice a move made by code.
   std::uint64_t version() const { return m_Version; }
+  // Changes each time this transform or a parent changes after this transform's world values
+  // were read: the same number means the world values read since are still the same.
+  std::uint64_t worldVersion() const { return m_WorldVersion; }
 
  private:
   friend class GameObject;
@@ -95,6 +98,7 @@ class Transform : public Component {
   Quaternion m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 m_LocalScale{1.0f};
   std::uint64_t m_Version = 0;
+  std::uint64_t m_WorldVersion = 0;
   bool m_Watched = false;
   mutable std::uint8_t m_Cached = 0;
   // Something below remembers a world value (set on every parent up from it).

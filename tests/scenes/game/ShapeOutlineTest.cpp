@@ -27,7 +27,8 @@ void ExpectSame(const std::optional<Bounds>& got, const std::optional<Bounds>& w
 TEST(ShapeModelsTest, TheBoxFollowsModelsComingGoingAndTurningOnOrOff) {
   World world{std::make_unique<ManualClock>()};
   std::shared_ptr<Material> grey = Material::Create(Colors::grey);
-  GameObject& shape = world.CreateObject("Car");
+  GameObject& racer = world.CreateObject("Racer");
+  GameObject& shape = world.CreateObject("Car", &racer.transform());
   GameObject& body = world.CreateObject("Body", &shape.transform());
   body.AddComponent<MeshRenderer>(Mesh::Box(), grey);
   GameObject& wheel = world.CreateObject("Wheel", &body.transform());
@@ -43,6 +44,15 @@ TEST(ShapeModelsTest, TheBoxFollowsModelsComingGoingAndTurningOnOrOff) {
   const std::pair<const char*, std::function<void()>> steps[] = {
       {"nothing changed", [] {}},
       {"a model moved", [&] { wheel.transform().SetLocalPosition({0, 0, 3}); }},
+      {"a model moved, and its world matrix read since",
+       [&] {
+         wheel.transform().SetLocalPosition({0, 1, 3});
+         (void)wheel.transform().localToWorldMatrix();
+       }},
+      {"its parent turned", [&] { body.transform().SetLocalEulerAngles({0, 40, 0}); }},
+      {"the shape grew", [&] { shape.transform().SetLocalScale({1, 2, 1}); }},
+      {"the racer above the shape moved", [&] { racer.transform().SetPosition({3, 1, 8}); }},
+      {"another mesh", [&] { wheelModel.SetMesh(Mesh::Primitive(PrimitiveType::Sphere)); }},
       {"an object below turned off", [&] { wheel.SetActive(false); }},
       {"and on again", [&] { wheel.SetActive(true); }},
       {"a parent turned off", [&] { body.SetActive(false); }},
@@ -73,8 +83,11 @@ TEST(ShapeModelsTest, TheBoxFollowsModelsComingGoingAndTurningOnOrOff) {
   };
   for (const auto& [what, change] : steps) {
     (void)models.Bounds(shape);
+    (void)scenes::ModelBounds(shape);  // the world's shared boxes
     change();
-    ExpectSame(models.Bounds(shape), scenes::ShapeModels{}.Bounds(shape), what);
+    const std::optional<Bounds> fresh = scenes::ShapeModels{}.Bounds(shape);
+    ExpectSame(models.Bounds(shape), fresh, what);
+    ExpectSame(scenes::ModelBounds(shape), fresh, what);
   }
   // Asked about another shape, it answers for that one.
   ExpectSame(models.Bounds(other), scenes::ShapeModels{}.Bounds(other), "another shape");
