@@ -294,7 +294,13 @@ bool GameSounds::LoadBank(const std::string& path, std::string* error) {
   };
   std::ifstream file(path, std::ios::binary);
   if (!file) return fail("cannot be read");
-  const std::string in((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Read in one go (7 MB: a character at a time cost more than the rest of the loading).
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  file.seekg(0, std::ios::beg);
+  if (!file || size < 0) return fail("cannot be read");
+  std::string in(static_cast<std::size_t>(size), '\0');
+  if (!file.read(in.data(), size)) return fail("cannot be read");
   if (in.size() < sizeof kBankMagic || in.compare(0, sizeof kBankMagic, kBankMagic, sizeof kBankMagic) != 0)
     return fail("not a sound bank of this version");
   std::size_t at = sizeof kBankMagic;
