@@ -11,6 +11,7 @@
 #include "interface/TextBinders.h"
 #include "interface/TweenWidgets.h"
 #include "scenes/FlowScenes.h"
+#include "scenes/ScreenKit.h"
 #include "scenes/ShapeIcons.h"
 #include "ui/Sprites.h"
 #include "ui/Ui.h"
@@ -120,6 +121,7 @@ engine::Button& MainButton(Transform& parent, const std::string& name, const std
     mark.raycastTarget = false;
     mark.rectTransform().SetAnchoredPosition({-size.x / 2.0f + 70.0f, 0.0f});
   }
+  AddButtonFeel(button);
   return button;
 }
 
@@ -144,6 +146,7 @@ engine::Button& TextButton(Transform& parent, const std::string& name, const std
     pop.delay = delay;
     pop.ease = engine::Ease::OutBack;
   }
+  AddButtonFeel(button);
   return button;
 }
 
@@ -347,6 +350,7 @@ UpgradePanel BuildUpgradePanel(Transform& parent, int currIdx, float x) {
     back->type = engine::ImageType::Sliced;
     back->color = PanelColor();
   }
+  AddButtonFeel(button);
   Transform& root = button.transform();
   if (Transform* label = root.Find("Label")) label->gameObject().SetActive(false);
 
