@@ -71,7 +71,7 @@ class DuplicateKeyCheck {
       const Frame& f = m_Frames[i];
       const int index = next && i + 1 == m_Frames.size() ? f.index + 1 : f.index;
       if (f.object) {
-        path += (path.empty() ? "" : ".") + f.key;
+        path += (path.empty() ? "" : ".") + Printable(f.key);
       } else if (index >= 0) {
         path += "[" + std::to_string(index) + "]";
       }
@@ -166,6 +166,30 @@ std::string NumberRange::Describe(bool whole) const {
   return out;
 }
 
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (ch == '\n') {
+      out += "\\n";
+    } else if (ch == '\t') {
+      out += "\\t";
+    } else if (ch == '\r') {
+      out += "\\r";
+    } else if (c < 0x20 || c == 0x7F) {
+      static const char* kHex = "0123456789abcdef";
+      out += std::string("\\u00") + kHex[c >> 4] + kHex[c & 0xF];
+    } else if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 std::string DescribeValue(const json& value) {
   switch (value.type()) {
     case json::value_t::null: return "null";
@@ -175,7 +199,7 @@ std::string DescribeValue(const json& value) {
     case json::value_t::string: {
       std::string s = value.get<std::string>();
       if (s.size() > 40) s = s.substr(0, 40) + "...";
-      return "\"" + s + "\"";
+      return "\"" + Printable(s) + "\"";
     }
     default: return value.dump();
   }
@@ -208,7 +232,7 @@ ObjectReader::ObjectReader(const json& value, std::string source, std::string pa
 void ObjectReader::AcceptRest() { m_AcceptRest = true; }
 
 std::string ObjectReader::FieldPath(std::string_view key) const {
-  return m_Path.empty() ? std::string(key) : m_Path + "." + std::string(key);
+  return m_Path.empty() ? Printable(key) : m_Path + "." + Printable(key);
 }
 
 bool ObjectReader::Has(std::string_view key) { return Find(key) != nullptr; }
@@ -339,7 +363,8 @@ const json& ObjectReader::Array(std::string_view key, std::size_t minCount, std:
   } else {
     expected += std::to_string(minCount) + " to " + std::to_string(maxCount);
   }
-  expected += minCount == 1 && maxCount == 1 ? " entry" : " entries";
+  expected +=
+      minCount == 1 && (maxCount == 1 || maxCount == static_cast<std::size_t>(-1)) ? " entry" : " entries";
   const json* v = Required(key, expected);
   if (!v) return EmptyArray();
   if (!v->is_array() || v->size() < minCount || v->size() > maxCount) {

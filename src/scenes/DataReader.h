@@ -70,6 +70,9 @@ struct NumberRange {
 
 // A short form of a JSON value for messages: numbers and strings as written, else its kind.
 std::string DescribeValue(const nlohmann::json& value);
+// A text of the file as it is written in a JSON string (line breaks and other control characters,
+// quotes and backslashes escaped), so that a message naming it stays on one line.
+std::string Printable(std::string_view text);
 
 // One JSON object, read field by field. With `errors`, a read that finds a problem notes it and
 // returns the field's default (a required field: a value inside its range, the first choice, an

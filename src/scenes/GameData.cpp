@@ -26,6 +26,14 @@ Loaded<GameData> LoadGameData(const std::string& assetsFolder, F&& loadLevels) {
     return out;
   }
   data.tuning = std::move(*tuning.value);
+  Loaded<Animators> animators =
+      LoadAnimatorFolder(assetsFolder + "/animators", {"runner", "shape", "audience", "stars"});
+  if (!animators) {
+    out.error = animators.error;
+    out.errors = animators.errors;
+    return out;
+  }
+  data.animators = std::move(*animators.value);
   Loaded<std::vector<LevelData>> levels = loadLevels();
   if (!levels) {
     out.error = levels.error;
@@ -38,6 +46,11 @@ Loaded<GameData> LoadGameData(const std::string& assetsFolder, F&& loadLevels) {
 }
 
 }  // namespace
+
+AnimatorPtr GameData::animator(std::string_view name) const {
+  auto it = animators.find(name);
+  return it == animators.end() ? nullptr : it->second;
+}
 
 Loaded<GameData> GameData::Load(const std::string& assetsFolder) {
   return LoadGameData(assetsFolder, [&] { return LoadLevelFolder(assetsFolder + "/levels"); });

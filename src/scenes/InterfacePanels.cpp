@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "animation/Animator.h"
-#include "animation/AnimatorController.h"
 #include "audio/AudioSource.h"
 #include "core/AudioPlayer.h"
 #include "core/RandomAudioDelegateSO.h"
@@ -19,9 +18,10 @@
 #include "interface/RateUs.h"
 #include "interface/ToggleBoolEventChannelBinder.h"
 #include "interface/TweenWidgets.h"
+#include "scenes/GameData.h"
+#include "scenes/GameScene.h"
 #include "scenes/GameSounds.h"
 #include "scenes/ScreenKit.h"
-#include "services/Application.h"
 #include "ui/Ui.h"
 
 namespace scenes {
@@ -287,14 +287,15 @@ RatePromptObjects BuildRatePrompt(Transform& canvas) {
   rate.Pointer = &hand.gameObject();
 
   // The stars pulse one after the other and the hand bobs, until the player rates.
+  // Their controller is the game data's (assets/animators/stars.json, checked at start-up).
   std::string error;
-  if (auto controller = engine::AnimatorController::LoadShared(
-          engine::Application::dataPath() + "/animators/stars.json", &error)) {
+  const GameData* data = SharedGameData(&error);
+  if (AnimatorPtr controller = data ? data->animator("stars") : nullptr) {
     auto& animator = row.AddComponent<engine::Animator>();
     animator.SetController(controller);
     rate.StarsAnimator = &animator;
   } else {
-    engine::Log::Warning("The rate prompt's stars stand still: " + error);
+    engine::Log::Warning("The rate prompt's stars stand still: " + (data ? "no animators/stars.json" : error));
   }
 
   // A smaller choice, a moment later: not now.

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "animation/AnimatorController.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
@@ -69,8 +68,6 @@ struct LevelSite {
   engine::Transform* scenery = nullptr;  // "Scenery"
   float base = -3.0f;                    // the bottom of every solid block
   int count = 0;                         // colours handed out in turn (balloons, flowers)
-  std::shared_ptr<const engine::AnimatorController> audience;  // the crowd's, read once
-  bool audienceLoaded = false;
 };
 
 // The helpers every part uses, and the site under the names the parts read.
@@ -89,9 +86,7 @@ class LevelPart {
         m_Props(site.props),
         m_Scenery(site.scenery),
         m_Base(site.base),
-        m_Count(site.count),
-        m_Audience(site.audience),
-        m_AudienceLoaded(site.audienceLoaded) {}
+        m_Count(site.count) {}
 
  protected:
   int Deco() const { return m_Tuning.decorationLayer; }
@@ -127,8 +122,6 @@ class LevelPart {
   engine::Transform*& m_Scenery;
   float& m_Base;
   int& m_Count;
-  std::shared_ptr<const engine::AnimatorController>& m_Audience;
-  bool& m_AudienceLoaded;
 };
 
 // Terrain (LevelTerrain.cpp): the start pad behind the line, and stretch i's ground under "Track".

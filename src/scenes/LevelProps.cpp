@@ -2,7 +2,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Log.h"
 #include "graphics/MeshRenderer.h"
 #include "physics/Collider.h"
 #include "race/TerrainTags.h"
@@ -124,16 +123,6 @@ class PropsPart : public LevelPart {
         .SetName(name + "_LaserGate");
   }
 
-  std::shared_ptr<const AnimatorController> AudienceAnimator() {
-    if (!m_AudienceLoaded) {
-      m_AudienceLoaded = true;
-      std::string error;
-      m_Audience = AnimatorController::LoadShared(m_Data.assets + "/animators/audience.json", &error);
-      if (!m_Audience) Log::Error("The crowd stands still: " + error);
-    }
-    return m_Audience;
-  }
-
   void Crowd(const std::string& name, const StretchData& s, const PropData& p, float z, float ground) {
     const float top = std::max(ground, s.levelBefore);
     for (float side : {-1.0f, 1.0f}) {
@@ -145,7 +134,7 @@ class PropsPart : public LevelPart {
                 m_Palette.material("TrackEdge"));
       // They face the track.
       MakeCrowd(m_World, &g, {x, top + 0.3f, z}, p.count, p.spacing, side < 0 ? 90.0f : -90.0f,
-                AudienceAnimator(), Deco());
+                m_Data.animator("audience"), Deco());
     }
   }
 

@@ -1,9 +1,7 @@
 #include "scenes/RacerBuilder.h"
 
 #include "animation/Animator.h"
-#include "animation/AnimatorController.h"
 #include "audio/AudioSource.h"
-#include "engine/Log.h"
 #include "graphics/Camera.h"
 #include "graphics/MeshRenderer.h"
 #include "graphics/ParticleSystem.h"
@@ -213,7 +211,7 @@ class RacerFactory {
       }
     }
     Shadow(model, shape == Shapes::AirPlane ? 1.4f : 1.0f);
-    if (auto controller = Controller(shape == Shapes::Human ? "runner" : "shape")) {
+    if (auto controller = m_Data.animator(shape == Shapes::Human ? "runner" : "shape")) {
       go.AddComponent<Animator>().SetController(controller);
     }
     go.SetActive(shape == Shapes::Human);
@@ -225,13 +223,6 @@ class RacerFactory {
   // water instead of catching on them.
   void VehicleCollider(GameObject& go) {
     go.AddComponent<CapsuleCollider>(0.4f, 1.5f, CapsuleCollider::Z, Vector3{0.0f, 0.4f, -0.3f});
-  }
-
-  std::shared_ptr<const AnimatorController> Controller(const std::string& name) {
-    std::string error;
-    auto c = AnimatorController::LoadShared(m_Data.assets + "/animators/" + name + ".json", &error);
-    if (!c) Log::Error("Racer shapes get no animator: " + error);
-    return c;
   }
 
   GameObject& P(Transform& parent, const char* name, std::shared_ptr<const Mesh> mesh,

@@ -212,6 +212,10 @@ TEST_F(EndToEnd, WrongInputsStopBeforeTheRunWithCode2AndOneLine) {
        "tuning.json: runnerSped: not a field"},
       {{"--data", AssetsWith(dir, "look", "look.json", "\"start\": 45", "\"start\": 1e400")},
        "look.json: fog.start: 1e400 is too large for a number"},
+      {{"--data", AssetsWith(dir, "animator", "animators/runner.json", "\"length\": 0.5", "\"length\": 0")},
+       "animators/runner.json: clips[0].length: expected a number above 0, got 0"},
+      {{"--data", AssetsWith(dir, "crowd", "animators/audience.json", "\"clips\"", "\"clip\"")},
+       "animators/audience.json: clips: expected a list"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

@@ -4,34 +4,10 @@
 // operation), one state per clip named after it, a default state, and transitions fired by
 // triggers or by bool, int and float conditions. A clip that does not loop may name the state to
 // return to when it ends. Controllers are immutable once built and shared between animators.
-//
-// JSON (assets/animators/*.json):
-//   {
-//     "parameters": [{"name": "Fall", "type": "trigger"}, {"name": "IsClimb", "type": "bool"},
-//                    {"name": "Idx", "type": "int", "default": 0}, {"name": "Speed", "type": "float"}],
-//     "defaultState": "Run",
-//     "clips": [
-//       {"name": "Run", "length": 0.6, "loop": true,
-//        "curves": [{"path": "Model", "property": "localPosition.y", "interpolation": "smooth",
-//                    "keys": [[0, 0], [0.3, 0.1], [0.6, 0]]}],
-//        "events": [{"time": 0.3, "operation": "Step", "argument": 1}]},
-//       {"name": "Fall", "length": 1.0, "next": "Run", "curves": [...]}
-//     ],
-//     "transitions": [
-//       {"from": "*", "to": "Fall", "conditions": [{"parameter": "Fall"}]},
-//       {"from": "Run", "to": "Climb", "conditions": [{"parameter": "IsClimb", "value": true}]},
-//       {"from": "*", "to": "Cheer", "conditions": [{"parameter": "Idx", "op": "==", "value": 1}]}
-//     ]
-//   }
-// Curve properties: localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z, localScale (all
-// three axes), active (on when the value is 0.5 or more). "path" is "" for the animator's own
-// object or a child path such as "Model/Arm". Keys are [time, value] or {"time", "value", "in",
-// "out"}; "interpolation" is linear (default), smooth or step (the default for "active").
-// Condition ops: "==", "!=", ">", "<" (bool: "==", "!="; float: ">", "<"; a trigger takes none).
-// Unknown keys, unknown names and out-of-range values are errors that name where they are.
+// Built in code, or by a game from its own data files (it reads them and fills these fields);
+// Validate says whether the result can be played.
 
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,16 +98,6 @@ class AnimatorController {
 
   // The first thing wrong with the controller, or "" when it can be played.
   std::string Validate() const;
-
-  // Read from JSON (see the top of this file). On bad data: logs an error naming the place and
-  // returns nullptr; `error`, when given, receives the message.
-  static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& data,
-                                                            std::string* error = nullptr);
-  static std::shared_ptr<const AnimatorController> FromJsonFile(const std::string& path,
-                                                                std::string* error = nullptr);
-  // FromJsonFile, read once per path and shared by every later call (nullptr is not kept).
-  static std::shared_ptr<const AnimatorController> LoadShared(const std::string& path,
-                                                              std::string* error = nullptr);
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -11,39 +10,45 @@
 #include "tween/Tween.h"
 
 using namespace engine;
-using nlohmann::json;
 
 namespace {
 
-std::shared_ptr<const AnimatorController> Controller(const char* text) {
-  std::string error;
-  auto c = AnimatorController::FromJson(json::parse(text), &error);
-  EXPECT_TRUE(c) << error;
-  return c;
+using Mode = AnimatorCondition::Mode;
+using Prop = AnimatedProperty;
+
+// A controller built in code, as a game's data reader builds one.
+std::shared_ptr<const AnimatorController> Controller(AnimatorController c) {
+  EXPECT_EQ(c.Validate(), "");
+  return std::make_shared<const AnimatorController>(std::move(c));
+}
+
+CurveBinding Curve(std::string path, Prop property, std::vector<std::pair<float, float>> keys) {
+  return {std::move(path), property, AnimationCurve::FromPoints(keys)};
 }
 
 // An idle loop, a one-shot shrink of the child "Model" that returns to idle on its trigger, and
 // a spin of the animator's own object.
-const char* kShape = R"({
-  "parameters": [{"name": "ReverseTransition", "type": "trigger"}, {"name": "Spinning", "type": "bool"},
-                 {"name": "Idx", "type": "int"}],
-  "defaultState": "Idle",
-  "clips": [
-    {"name": "Idle", "length": 1.0, "loop": true},
-    {"name": "ReverseTransition", "length": 1.0, "next": "Idle",
-     "curves": [{"path": "Model", "property": "localScale", "keys": [[0, 1], [1, 0]]}]},
-    {"name": "Spin", "length": 1.0, "loop": true,
-     "curves": [{"property": "localEulerAngles.z", "keys": [[0, 0], [1, 360]]}]},
-    {"name": "Raised", "length": 1.0, "loop": true,
-     "curves": [{"path": "Model", "property": "localPosition.y", "keys": [[0, 2], [1, 2]]}]}
-  ],
-  "transitions": [
-    {"to": "ReverseTransition", "conditions": [{"parameter": "ReverseTransition"}]},
-    {"from": "Idle", "to": "Spin", "conditions": [{"parameter": "Spinning", "value": true}]},
-    {"from": "Spin", "to": "Idle", "conditions": [{"parameter": "Spinning", "value": false}]},
-    {"to": "Raised", "conditions": [{"parameter": "Idx", "op": "==", "value": 7}]}
-  ]
-})";
+std::shared_ptr<const AnimatorController> Shape() {
+  AnimatorController c;
+  c.parameters = {{"ReverseTransition", AnimatorParameterType::Trigger},
+                  {"Spinning", AnimatorParameterType::Bool},
+                  {"Idx", AnimatorParameterType::Int}};
+  c.defaultState = "Idle";
+  std::vector<CurveBinding> shrink;
+  for (Prop p : {Prop::LocalScaleX, Prop::LocalScaleY, Prop::LocalScaleZ}) {
+    shrink.push_back(Curve("Model", p, {{0.0f, 1.0f}, {1.0f, 0.0f}}));
+  }
+  c.clips = {
+      {"Idle", 1.0f, true, "", {}, {}},
+      {"ReverseTransition", 1.0f, false, "Idle", shrink, {}},
+      {"Spin", 1.0f, true, "", {Curve("", Prop::LocalEulerZ, {{0.0f, 0.0f}, {1.0f, 360.0f}})}, {}},
+      {"Raised", 1.0f, true, "", {Curve("Model", Prop::LocalPositionY, {{0.0f, 2.0f}, {1.0f, 2.0f}})}, {}}};
+  c.transitions = {{"*", "ReverseTransition", {{"ReverseTransition", Mode::If, 0.0f}}},
+                   {"Idle", "Spin", {{"Spinning", Mode::If, 0.0f}}},
+                   {"Spin", "Idle", {{"Spinning", Mode::IfNot, 0.0f}}},
+                   {"*", "Raised", {{"Idx", Mode::Equals, 7.0f}}}};
+  return Controller(std::move(c));
+}
 
 // Records the animation events it receives.
 struct Listener : Component {
@@ -60,7 +65,7 @@ struct AnimatorTest : ::testing::Test {
   World world{std::make_unique<ManualClock>(0.1)};  // frames of 0.1 s
   GameObject& go = world.CreateObject("shape");
   GameObject& model = world.CreateObject("Model", &go.transform());
-  Animator& anim = go.AddComponent<Animator>(Controller(kShape));
+  Animator& anim = go.AddComponent<Animator>(Shape());
 
   std::vector<std::string> Warnings(const std::function<void()>& action) {
     test::LogCapture logs;
@@ -232,9 +237,15 @@ TEST_F(AnimatorTest, InvalidCodeBuiltControllerIsRefused) {
 }
 
 TEST_F(AnimatorTest, MissingChildPathWarnsOnceAndTheRestPlays) {
-  auto c = Controller(R"({"clips": [{"name": "A", "length": 1, "loop": true, "curves": [
-      {"path": "Nowhere", "property": "localPosition.x", "keys": [[0, 1], [1, 1]]},
-      {"property": "localPosition.x", "keys": [[0, 5], [1, 5]]}]}]})");
+  AnimatorController a;
+  a.clips = {{"A",
+              1.0f,
+              true,
+              "",
+              {Curve("Nowhere", Prop::LocalPositionX, {{0.0f, 1.0f}, {1.0f, 1.0f}}),
+               Curve("", Prop::LocalPositionX, {{0.0f, 5.0f}, {1.0f, 5.0f}})},
+              {}}};
+  auto c = Controller(std::move(a));
   auto lines = Warnings([&] {
     anim.SetController(c);
     world.RunFrames(3);
@@ -245,8 +256,12 @@ TEST_F(AnimatorTest, MissingChildPathWarnsOnceAndTheRestPlays) {
 }
 
 TEST_F(AnimatorTest, ActiveFlagCurveSwitchesAChild) {
-  auto c = Controller(R"({"clips": [{"name": "Blink", "length": 1, "loop": true, "curves": [
-      {"path": "Model", "property": "active", "keys": [[0, 1], [0.5, 0]]}]}]})");
+  AnimatorController blink;
+  CurveBinding active{
+      "Model", Prop::Active,
+      AnimationCurve::FromPoints({{0.0f, 1.0f}, {0.5f, 0.0f}}, AnimationCurve::Interpolation::Step)};
+  blink.clips = {{"Blink", 1.0f, true, "", {active}, {}}};
+  auto c = Controller(std::move(blink));
   anim.SetController(c);
   world.RunFrames(4);
   EXPECT_TRUE(model.activeSelf());
@@ -258,20 +273,19 @@ TEST_F(AnimatorTest, ActiveFlagCurveSwitchesAChild) {
 
 // --- events ---------------------------------------------------------------------------------
 
-const char* kEvents = R"({
-  "clips": [
-    {"name": "Loop", "length": 1.0, "loop": true,
-     "events": [{"time": 0.5, "operation": "Hit"}]},
-    {"name": "Once", "length": 0.4, "next": "Loop",
-     "events": [{"time": 0, "operation": "Say", "argument": "start"}, {"time": 0.4, "operation": "Count", "argument": 4}]}
-  ],
-  "parameters": [{"name": "Go", "type": "trigger"}],
-  "transitions": [{"to": "Once", "conditions": [{"parameter": "Go"}]}]
-})";
+std::shared_ptr<const AnimatorController> Events() {
+  AnimatorController c;
+  c.clips = {
+      {"Loop", 1.0f, true, "", {}, {{0.5f, "Hit", {}}}},
+      {"Once", 0.4f, false, "Loop", {}, {{0.0f, "Say", Arg{std::string("start")}}, {0.4f, "Count", Arg{4}}}}};
+  c.parameters = {{"Go", AnimatorParameterType::Trigger}};
+  c.transitions = {{"*", "Once", {{"Go", Mode::If, 0.0f}}}};
+  return Controller(std::move(c));
+}
 
 TEST_F(AnimatorTest, EventAtHalfASecondCallsItsOperationOncePerPass) {
   Listener& listener = go.AddComponent<Listener>();
-  anim.SetController(Controller(kEvents));
+  anim.SetController(Events());
   world.RunFrames(30);  // three passes of one second
   EXPECT_EQ(listener.log, (std::vector<std::string>{"Hit@5", "Hit@15", "Hit@25"}));
 }
@@ -287,7 +301,7 @@ TEST_P(EventSteps, EveryPassCountsWhateverTheFrameLength) {
   world.SetClock(std::make_unique<ManualClock>(GetParam().frame));
   world.time().maximumDeltaTime = 10.0f;  // let one frame cover several passes
   Listener& listener = go.AddComponent<Listener>();
-  anim.SetController(Controller(kEvents));
+  anim.SetController(Events());
   world.RunFrames(GetParam().frames);
   EXPECT_EQ(static_cast<int>(listener.log.size()), GetParam().hits);
 }
@@ -300,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, EventSteps,
 
 TEST_F(AnimatorTest, OneShotEventsRunOnceIncludingThoseAtItsEnds) {
   Listener& listener = go.AddComponent<Listener>();
-  anim.SetController(Controller(kEvents));
+  anim.SetController(Events());
   anim.SetTrigger("Go");
   world.RunFrames(4);
   EXPECT_EQ(listener.log, (std::vector<std::string>{"Say:start", "Count:4"}));
@@ -313,7 +327,7 @@ TEST_F(AnimatorTest, EventsReachEveryComponentThatHasTheOperation) {
   Listener& a = go.AddComponent<Listener>();
   Listener& b = go.AddComponent<Listener>();
   Listener& child = model.AddComponent<Listener>();
-  anim.SetController(Controller(kEvents));
+  anim.SetController(Events());
   world.RunFrames(5);
   EXPECT_EQ(a.log.size(), 1u);
   EXPECT_EQ(b.log.size(), 1u);
@@ -321,7 +335,7 @@ TEST_F(AnimatorTest, EventsReachEveryComponentThatHasTheOperation) {
 }
 
 TEST_F(AnimatorTest, EventWithoutAReceiverWarnsOnce) {
-  anim.SetController(Controller(kEvents));
+  anim.SetController(Events());
   auto lines = Warnings([&] { world.RunFrames(30); });
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("event 'Hit'"), std::string::npos);
@@ -349,7 +363,7 @@ TEST_F(AnimatorTest, EventThatTurnsOffOrDestroysItsAnimatorIsSafe) {
     Breaker& br = o.AddComponent<Breaker>();
     br.does = does;
     br.calls = &calls;
-    Animator& a = o.AddComponent<Animator>(Controller(kEvents));
+    Animator& a = o.AddComponent<Animator>(Events());
     world.time().maximumDeltaTime = 10.0f;
     world.SetClock(std::make_unique<ManualClock>(2.2));  // a step over two passes
     world.Frame();
@@ -407,31 +421,6 @@ TEST_F(AnimatorTest, PlayJumpsToAState) {
   anim.Play("Spin");
   world.Frame();
   EXPECT_EQ(anim.currentState(), "Idle");
-}
-
-// The shape switch reads the reverse transition's length off the animator's clips and waits that
-// long in real time; the animator, on game time, is back in its default state by then.
-TEST_F(AnimatorTest, ShippedShapeControllerPlaysItsReverseTransition) {
-  auto shape = AnimatorController::LoadShared(std::string(VORNING_SOURCE_ASSETS) + "/animators/shape.json");
-  ASSERT_TRUE(shape);
-  anim.SetController(shape);
-  anim.SetSpeed(2.0f);
-  float delay = 0.0f;
-  for (const AnimationClipInfo& clip : anim.clips()) {
-    if (clip.name == "ReverseTransition") delay = clip.length / 2.0f;
-  }
-  EXPECT_FLOAT_EQ(delay, 0.25f);
-  bool completed = false;
-  anim.SetTrigger("ReverseTransition");
-  Tweens::DelayedCall(delay, [&] {
-    completed = true;
-    EXPECT_EQ(anim.currentState(), "ReverseTransition");  // its last frame comes at this step
-  });
-  world.SetClock(std::make_unique<ManualClock>(0.05));
-  world.RunFrames(5);
-  EXPECT_TRUE(completed);
-  EXPECT_EQ(anim.currentState(), "Idle");
-  EXPECT_EQ(model.transform().localScale(), Vec3::one);
 }
 
 }  // namespace

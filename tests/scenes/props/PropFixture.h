@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "animation/AnimatorController.h"
 #include "engine/Engine.h"
-#include "scenes/Look.h"
 #include "physics/Collider.h"
 #include "physics/Rigidbody.h"
 #include "race/AIController.h"
 #include "race/PlayerController.h"
+#include "scenes/AnimatorData.h"
+#include "scenes/Look.h"
 
 namespace props_test {
 
@@ -36,8 +36,9 @@ class PropTest : public ::testing::Test {
     return look;
   }
   static std::shared_ptr<const engine::AnimatorController> CrowdController() {
-    return engine::AnimatorController::LoadShared(std::string(VORNING_SOURCE_ASSETS) +
-                                                  "/animators/audience.json");
+    static const scenes::AnimatorPtr crowd =
+        *scenes::LoadAnimatorFile(std::string(VORNING_SOURCE_ASSETS) + "/animators/audience.json").value;
+    return crowd;
   }
 
   engine::World world;
@@ -52,8 +53,8 @@ struct Drive : engine::Component {
 };
 
 // A racer cut down to what the props look at: the root with its controller (the player's, with
-// the race running, or an AI's) and two shape objects, "Human" (active, at `start`) and "Boat" (inactive), each a 1 m box
-// with a body that floats (no gravity, no turning) and a Drive.
+// the race running, or an AI's) and two shape objects, "Human" (active, at `start`) and "Boat" (inactive),
+// each a 1 m box with a body that floats (no gravity, no turning) and a Drive.
 struct MiniRacer {
   engine::GameObject* root = nullptr;
   engine::GameObject* human = nullptr;
