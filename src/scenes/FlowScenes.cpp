@@ -9,6 +9,7 @@
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
 #include "interface/ImageBinders.h"
+#include "interface/RemoteAbTestingController.h"
 #include "interface/TextBinders.h"
 #include "levels/GameManager.h"
 #include "levels/Scenes.h"
@@ -132,8 +133,8 @@ engine::GameObject& BuildSceneManagers(engine::World& world) {
   return object;
 }
 
-// The consent step first; the service bootstrap and the analytics front come up beside it and
-// stay for the whole run (the game's named events go through the bootstrap).
+// The consent step first; the service bootstrap, the analytics front and the rate prompt's A/B level
+// come up beside it and stay for the whole run (the game's named events go through the bootstrap).
 void BuildBootScene(engine::World& world) {
   engine::GameObject& firebase = world.CreateObject("Firebase");
   firebase.AddComponent<FirebaseRemoteConfiguration>();
@@ -141,6 +142,7 @@ void BuildBootScene(engine::World& world) {
   world.DontDestroyOnLoad(firebase);
   world.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
   BuildGameServices(world);  // the ads front and the connectivity watchdog, kept for the run
+  world.CreateObject("RemoteAbTesting").AddComponent<RemoteAbTestingController>();
   world.CreateObject("UmpManager").AddComponent<UmpManager>();
 }
 

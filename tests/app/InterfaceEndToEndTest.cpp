@@ -142,4 +142,27 @@ TEST_F(EndToEnd, TheRatePromptOpensTheStorePageOnceWhenTheReviewFails) {
   EXPECT_EQ(links[0]["url"], "market://details?id=com.vorning.racer");
 }
 
+// In the game itself the boot scene fixes the prompt's level from the remote value on the first
+// launch; the next launch keeps it though the server says otherwise now.
+TEST_F(EndToEnd, TheGameFixesTheRatePromptsLevelOnItsFirstLaunch) {
+  const fs::path script = Write("s.txt",
+                                "at 0 reachable on\n"
+                                "at 0 ad fill direct appopen off\n"
+                                "at 4 quit\n");
+  for (const char* rate : {"3", "1"}) {
+    SCOPED_TRACE(rate);
+    const fs::path settings = Write("settings.json", std::string(R"({"remote": {"rate": ")") + rate + "\"}}");
+    const fs::path trace = dir / (std::string("t") + rate + ".jsonl");
+    Outcome o = Run({"--headless", "--seed", "1", "--prefs", dir / "prefs.db", "--settings", settings,
+                     "--script", script, "--trace", trace});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto stored = Stored(ReadTrace(trace), "AB_TestingPrefForRateUs");
+    if (std::string(rate) == "3") {
+      EXPECT_EQ(stored, (std::vector<json>{3}));
+    } else {
+      EXPECT_TRUE(stored.empty());  // fixed on the first launch
+    }
+  }
+}
+
 }  // namespace
