@@ -59,26 +59,38 @@ int Loop(Runner& runner) {
                     std::to_string(window->drawableHeight()) + ", " + window->description() + ".");
   engine::EventSystem& events = engine::EventSystem::Of(world);
   engine::Window* w = window.get();
-  window->SetEventHook([&events, w](const engine::WindowEvent& e) {
-    return engine::FeedWindowInput(events, e, w->windowSize());
+  window->SetEventHook([events = &events, w](const engine::WindowEvent& e) {
+    return engine::FeedWindowInput(*events, e, w->windowSize());
   });
   window->SetPauseHandler([](bool paused) { engine::Application::SetPaused(paused); });
   engine::services::InstallServiceViews(world);  // full-screen ads, banners, forms, toasts
 
-  bool shotAsked = false;
-  // One turn of the loop; false when the run is over.
-  auto frame = [&]() {
-    window->PollEvents(world);
-    if (window->quitRequested()) return false;
-    if (options.screenshot && !shotAsked && world.time().unscaledTime + 1e-9 >= options.screenshotAt) {
-      renderer.RequestScreenshot(*options.screenshot);  // written by the frame that follows
-      shotAsked = true;
+  // One turn of the loop; false when the run is over. What it uses is held apart from this
+  // function's stack: in the browser build that stack is gone before the first frame.
+  struct FrameState {
+    engine::Window* window;
+    engine::World* world;
+    engine::Renderer* renderer;
+    Runner* runner;
+    bool shotAsked = false;
+  };
+  auto state = std::make_shared<FrameState>(FrameState{window.get(), &world, &renderer, &runner});
+  auto frame = [state]() {
+    FrameState& f = *state;
+    const RunOptions& options = f.runner->options();
+    f.window->PollEvents(*f.world);
+    if (f.window->quitRequested()) return false;
+    if (options.screenshot && !f.shotAsked && f.world->time().unscaledTime + 1e-9 >= options.screenshotAt) {
+      f.renderer->RequestScreenshot(*options.screenshot);  // written by the frame that follows
+      f.shotAsked = true;
     }
-    if (!runner.Step()) return false;
-    return !shotAsked;
+    if (!f.runner->Step()) return false;
+    return !f.shotAsked;
   };
 #if defined(__EMSCRIPTEN__)
-  // The browser calls the frames, one per display frame; the page runs until it is closed.
+  // The browser calls the frames, one per display frame; the page runs until it is closed (the
+  // window is never closed here, so it stays open for them).
+  window.release();
   engine::RunBrowserFrames(frame);
 #else
   // Without vertical sync (a virtual display) and without a target frame rate, frames are paced to

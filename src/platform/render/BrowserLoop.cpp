@@ -15,9 +15,20 @@ std::function<bool()>& Frame() {
 }
 
 void OneFrame() {
-  if (!Frame()()) {
+  // The page keeps count of the frames and, when it asks (Module.vorningFrameTimes, an array),
+  // how long each took in milliseconds: the browser tests and the benchmarks read them.
+  const double start = emscripten_get_now();
+  const bool more = Frame()();
+  EM_ASM(
+      {
+        Module["vorningFrames"] = (Module["vorningFrames"] || 0) + 1;
+        if (Module["vorningFrames"] == 1) Module["vorningFirstFrameAt"] = performance.now();
+        if (Module["vorningFrameTimes"]) Module["vorningFrameTimes"].push($0);
+      },
+      emscripten_get_now() - start);
+  if (!more) {
     emscripten_cancel_main_loop();
-    EM_ASM({ if (Module["vorningEnded"]) Module["vorningEnded"](); });
+    EM_ASM({ Module["vorningRunEnded"] = true; });
   }
 }
 
