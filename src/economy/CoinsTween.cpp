@@ -2,18 +2,22 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Operations.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "tween/Tween.h"
 
 namespace Vorning {
 namespace {
+// The spawning step alone, for tools ("Test Spawning").
+const bool kOps = engine::Operations::Define<CoinsTween>({{"Spawn", &CoinsTween::Spawn}});
 constexpr float kShrinkDuration = 0.5f;
 constexpr float kCompleteDelay = 0.25f;
 constexpr float kPulseDuration = 0.05f;
 }  // namespace
 
 void CoinsTween::OnEnable() {
+  (void)kOps;
   // Whatever the previous burst still had to do (its scatter, its flights, its completion) goes
   // with its coins at the spawn below; this burst counts its own arrivals from 0.
   engine::Tweens::Kill(*this);

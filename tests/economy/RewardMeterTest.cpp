@@ -151,6 +151,16 @@ TEST_F(RewardMeterTest, TheWatchedAdGrantsTheMultiplierOfTheFrozenNeedleOnAFollo
   EXPECT_EQ(stops, 1);
 }
 
+TEST_F(RewardMeterTest, OnAFrozenResultsScreenTheClaimedRewardStillComesOnTheNextFrame) {
+  engine::Time::SetTimeScale(0.0f);
+  Angle(45.0f);
+  Seconds(1.0);
+  claim->Press();
+  FakeAds::Watch();
+  Frames(1);
+  EXPECT_EQ(wallet.Cash(), 200);
+}
+
 TEST_F(RewardMeterTest, OneShowingGrantsOneReward) {
   Angle(10.0f);  // x8
   Frames(1);
