@@ -1,5 +1,6 @@
 #include "race/CanvasFollow.h"
 
+#include "engine/GameObject.h"
 #include "graphics/Camera.h"
 
 void CanvasFollow::Awake() {
@@ -14,10 +15,23 @@ void CanvasFollow::OnDestroy() {
   m_Subscribed = nullptr;
 }
 
-void CanvasFollow::OnShapeChange(engine::Transform* currShape) { textTransform = currShape; }
+void CanvasFollow::OnShapeChange(engine::Transform* currShape) {
+  m_Before = Followed();
+  textTransform = currShape;
+}
+
+engine::Transform* CanvasFollow::Followed() const {
+  engine::Transform* announced = textTransform.Get();
+  engine::Transform* before = m_Before.Get();
+  if (announced && before && before != announced && !announced->gameObject().activeInHierarchy() &&
+      before->gameObject().activeInHierarchy()) {
+    return before;
+  }
+  return announced;
+}
 
 void CanvasFollow::Update() {
-  engine::Transform* followed = textTransform.Get();
+  engine::Transform* followed = Followed();
   if (!followed) return;
   engine::Transform& self = transform();
   self.SetPosition(followed->position() + offset);

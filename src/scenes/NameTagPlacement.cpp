@@ -73,8 +73,10 @@ void NameTagPlacement::LateUpdate() {
   if (const engine::RectTransform* a = above.Get()) in.bandTop = Edges(*a).first - margin;
   in.own = own;
   // The top of the followed shape's outline on screen.
-  if (const CanvasFollow* c = follow.Get(); c && c->textTransform && in.inFront) {
-    if (const auto box = ModelBounds(c->textTransform->gameObject(), kTallestShape)) {
+  const CanvasFollow* c = follow.Get();
+  const engine::Transform* followed = c ? c->Followed() : nullptr;
+  if (followed && in.inFront) {
+    if (const auto box = ModelBounds(followed->gameObject(), kTallestShape)) {
       const ScreenBox outline = OnScreen(*camera, *box);
       if (outline.seen) in.clearOf = outline.y1 + margin;
     }

@@ -274,6 +274,46 @@ TEST_F(CanvasFollowTest, TagFloatsAboveTheAnnouncedShapeFacingTheCamera) {
   EXPECT_EQ(tag.transform().position(), (Vector3{-2.0f, 2.0f, 9.0f}));
 }
 
+// A switch announces the incoming shape while it is still inactive: the racer is seen as the shape
+// it leaves until the incoming one comes in, and the tag stays over that one.
+TEST_F(CanvasFollowTest, DuringASwitchTheTagStaysOverTheShapeSeenUntilTheIncomingOneComesIn) {
+  CanvasFollow& tag = Build();
+  Transform& car = world.CreateObject("Car").transform();
+  car.SetPosition({1.0f, 0.0f, 4.0f});
+  channel.RaiseEvent(&car);
+  world.Frame();
+  Transform& runner = world.CreateObject("Runner").transform();
+  runner.gameObject().SetActive(false);
+  runner.SetPosition({0.0f, 0.0f, 0.0f});  // where it was left
+  channel.RaiseEvent(&runner);
+  EXPECT_EQ(tag.textTransform.Get(), &runner);
+  EXPECT_EQ(tag.Followed(), &car);
+  car.SetPosition({1.0f, 0.0f, 6.0f});  // the car plays its transition and rolls on
+  world.Frame();
+  EXPECT_EQ(tag.transform().position(), (Vector3{1.0f, 1.5f, 6.0f}));
+
+  // Another switch asked for before the runner came in: still the car.
+  Transform& boat = world.CreateObject("Boat").transform();
+  boat.gameObject().SetActive(false);
+  channel.RaiseEvent(&boat);
+  EXPECT_EQ(tag.Followed(), &car);
+
+  // The boat comes in where the car was: the tag follows it.
+  car.gameObject().SetActive(false);
+  boat.SetPosition({1.0f, 0.0f, 7.0f});
+  boat.gameObject().SetActive(true);
+  world.Frame();
+  EXPECT_EQ(tag.Followed(), &boat);
+  EXPECT_EQ(tag.transform().position(), (Vector3{1.0f, 1.5f, 7.0f}));
+
+  // The shape left behind is gone when the next one is announced inactive: the announced one.
+  Transform& glider = world.CreateObject("Glider").transform();
+  glider.gameObject().SetActive(false);
+  boat.gameObject().SetActive(false);
+  channel.RaiseEvent(&glider);
+  EXPECT_EQ(tag.Followed(), &glider);
+}
+
 TEST_F(CanvasFollowTest, HiddenTagStillHearsSwitchesAndADestroyedOneNoLonger) {
   CanvasFollow& tag = Build();
   tag.gameObject().SetActive(false);
