@@ -224,8 +224,11 @@ SettingsPanelObjects BuildSettingsPanel(Transform& canvas, const SettingsChannel
   close.onClick.Add(parts.root, "SetActive", false);
   out.close = &close;
 
-  // A tap on the dim outside the card closes the panel too.
+  // A tap on the dim outside the card closes the panel too. No guard between taps: the first one
+  // closes it, and the guard runs on game time, which stands still behind the pause panel (a panel
+  // opened there again would not close by a tap outside).
   auto& outside = parts.root->AddComponent<Vorning::ClickOutSideHandler>();
+  outside.delay = 0.0f;
   outside.m_ChildRect = &RectTransform::Of(face.gameObject());
   outside.OnClick.Add(parts.root, "SetActive", false);
   parts.root->SetActive(false);

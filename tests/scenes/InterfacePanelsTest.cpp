@@ -118,6 +118,18 @@ TEST_F(InterfacePanelsTest, TheSettingsPanelShowsWhatIsStoredStoresWhatIsTappedA
   engine::EventSystem::Of(world).Tap({270.0f, 940.0f});
   world.Frame();
   EXPECT_FALSE(panel.panel->activeSelf());
+
+  // Behind the pause panel (game time stands still) it closes by a tap outside again and again.
+  engine::Time::SetTimeScale(0.0f);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    panel.panel->SetActive(true);
+    Frames(30);
+    engine::EventSystem::Of(world).Tap({270.0f, 940.0f});
+    world.Frame();
+    EXPECT_FALSE(panel.panel->activeSelf());
+  }
+  engine::Time::SetTimeScale(1.0f);
 }
 
 TEST_F(InterfacePanelsTest, TheRatePromptOpensAtItsLevelRatesByItsStarsAndHidesOnNotNow) {
