@@ -25,9 +25,10 @@
 // component (race/Level.h) is the race's view: the offered shapes and the level's index. The
 // asset-based progress of levels/GameProgressSO.h (LevelSO assets naming a registered template
 // and their ShapeSO assets, its own stored index "GameProgressSO_LEVEL") is a second record kept
-// for the shape previews of the level-selection screens; no scene uses it yet, and when one does,
-// its LevelSO entries are to be made from the same LevelData (one LevelSO per level file, its
-// template building that level), never written by hand beside it.
+// for the race screen's shape preview (scenes/ShapePreview.h), which makes its LevelSO entries
+// from the same LevelData (one LevelSO per level file, with the file's offered shapes; no template:
+// the game scene builds its levels itself) and keeps its stored index on the level this manager
+// plays; never write them by hand beside the level files.
 
 #include <functional>
 #include <string_view>

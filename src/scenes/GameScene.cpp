@@ -29,6 +29,7 @@
 #include "scenes/NearRacerFade.h"
 #include "scenes/PauseMenu.h"
 #include "scenes/RacerBuilder.h"
+#include "scenes/ShapePreview.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/TrackBuilder.h"
 #include "services/Application.h"
@@ -157,6 +158,8 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   events.onGameStart = assets.gameStart;
   events.onGameComplete = assets.levelComplete;
   out.player->onReachedFinish.Add(&manager, "NextLevel");
+  // The shape preview on the race screen, made after the manager: it shows the level played.
+  BuildShapePreview(world, data, hud.pause->transform(), assets.levelComplete);
 
   // The player's settings: stored and applied here (the music switch on the level music), shown by
   // any settings screen bound to the same channels; the player's name tag follows the name.

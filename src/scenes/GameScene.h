@@ -3,8 +3,9 @@
 // the other levels of the game data are not built), the player's racer and the three computer racers, the
 // race camera, the level manager with the levels' music, and the race screen (GameHud.h): shape buttons,
 // level bar, level title, name tags, the place at the finish and the level-complete panel whose "Next" button
-// goes back through "Splash" to the next level. With the launch flag "autoplay" a bot taps the shape buttons
-// and the "Next" button.
+// goes back through "Splash" to the next level, the shape preview of the level's shapes (ShapePreview.h)
+// and the button to the level selection (LevelSelectScreen.h). With the launch flag "autoplay" a bot taps
+// the shape buttons and the "Next" button.
 //
 // The wiring, which channel asset each field points to, is RaceAssets: one asset per role, the
 // same assets on every visit of the scene.

@@ -68,6 +68,7 @@ TEST_F(LevelSelectRun, ALockedLevelWatchedToTheRewardIsPlayedAndStaysUnlocked) {
                           "at 8 tap Canvas/LevelsButton\n"
                           "at 9 tap Canvas/Card/Grid/Level8\n"
                           "at 10 ad watch\n"
+                          "at 12 tap Canvas/ShapePreview/Shapes/Shape1\n"
                           "at 14 quit\n");
   const auto menu = First(first, 8.0, SceneLoaded("MainMenu"));
   ASSERT_TRUE(menu) << "the button opened no selection screen";
@@ -90,6 +91,14 @@ TEST_F(LevelSelectRun, ALockedLevelWatchedToTheRewardIsPlayedAndStaysUnlocked) {
   EXPECT_TRUE(First(first, 10.0, [](const json& l) {
     return l["kind"] == "analytics" && l.value("name", "") == "gp_rewarded_on_watchads";
   }));
+  // Level 8's shape preview opens on its first shape, the runner; its second button shows the
+  // scooter.
+  const auto opened = First(first, T(*game), Raised("PreviewShape"));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ((*opened)["value"], "Shape_Human");
+  const auto tapped = First(first, 12.0, Raised("PreviewShape"));
+  ASSERT_TRUE(tapped) << "the preview's button raised no shape";
+  EXPECT_EQ((*tapped)["value"], "Shape_Scooter");
 
   // The next run: the box of level 8 opens at once, no ad.
   const auto second = Play("second",

@@ -27,7 +27,18 @@ void Camera::SetNearClipPlane(float distance) {
 }
 void Camera::SetFarClipPlane(float distance) { m_Far = std::max(distance, m_Near + 0.01f); }
 
-float Camera::aspect() const { return Screen::aspect(); }
+float Camera::aspect() const {
+  return m_Rect.height > 0.0f ? Screen::aspect() * m_Rect.width / m_Rect.height : Screen::aspect();
+}
+
+void Camera::SetRect(const ViewportRect& rect) {
+  ViewportRect r;
+  r.x = std::clamp(rect.x, 0.0f, 1.0f);
+  r.y = std::clamp(rect.y, 0.0f, 1.0f);
+  r.width = std::clamp(rect.width, 0.0f, 1.0f - r.x);
+  r.height = std::clamp(rect.height, 0.0f, 1.0f - r.y);
+  m_Rect = r;
+}
 
 Matrix4 Camera::worldToCameraMatrix() const {
   const Transform& t = transform();

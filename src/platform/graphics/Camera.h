@@ -19,6 +19,14 @@ struct Ray {
 // What the camera draws behind the scene: the sky gradient of the render settings, or one colour.
 enum class CameraClear { Sky, SolidColor };
 
+// A part of the screen in viewport units: from the bottom-left corner, 0 to 1 across and up.
+struct ViewportRect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 1.0f;
+  float height = 1.0f;
+};
+
 class Camera : public Component {
  public:
   // The first live, enabled camera tagged "MainCamera" in the current world, or nullptr.
@@ -38,7 +46,16 @@ class Camera : public Component {
   Color backgroundColor() const { return m_Background; }
   void SetBackgroundColor(const Color& c) { m_Background = c; }
 
-  // Width over height of the screen.
+  // Where the camera draws on the screen; the whole screen by default. Kept inside the screen.
+  const ViewportRect& rect() const { return m_Rect; }
+  void SetRect(const ViewportRect& rect);
+  // An inset camera draws after the screen's UI, inside its rect and over whatever is there (a
+  // small 3D view set into a panel), with its own clear. It is never the main camera, and a
+  // scene without a main camera does not draw through it.
+  bool inset() const { return m_Inset; }
+  void SetInset(bool inset) { m_Inset = inset; }
+
+  // Width over height of the part of the screen the camera draws on.
   float aspect() const;
   // World to camera space (x right, y up, z forward; scale of the transform ignored).
   Matrix4 worldToCameraMatrix() const;
@@ -74,6 +91,8 @@ class Camera : public Component {
   CameraClear m_Clear = CameraClear::Sky;
   Color m_Background{0.19f, 0.30f, 0.47f};
   bool m_Registered = false;
+  ViewportRect m_Rect;
+  bool m_Inset = false;
 };
 
 }  // namespace engine

@@ -492,6 +492,101 @@ void Renderer::Detach() {
   m_World.SetRendering(false);
 }
 
+void Renderer::DrawScene(const ViewSetup& view) {
+  Gpu& gpu = *m_Gpu;
+  Graphics& graphics = Graphics::Of(m_World);
+  const RenderSettings& rs = graphics.settings();
+  // The light: the first live Light, else the sun of the render settings. Its strength is what
+  // the ambient light leaves, so a surface facing the sun shows its own colour.
+  Vector3 lightDir = rs.sunDirection;
+  Color lightColor = rs.sunColor;
+  float intensity = rs.sunIntensity;
+  auto lights = graphics.lights();
+  if (!lights.empty()) {
+    lightDir = lights.front()->direction();
+    lightColor = lights.front()->color();
+    intensity = lights.front()->intensity();
+  }
+  if (glm::length(lightDir) < 1e-6f) lightDir = Vec3::down;
+  lightDir = glm::normalize(lightDir);
+  float share = std::max(0.0f, 1.0f - rs.ambientIntensity) * intensity;
+  Vector3 lightRgb = Vector3(lightColor.r, lightColor.g, lightColor.b) * share;
+
+  FramePlan& plan = gpu.plan;
+  auto planStart = std::chrono::steady_clock::now();
+  plan.Build(graphics, view);
+  m_Stats.planMs += MsSince(planStart);
+
+  Gpu::FrameUniforms& fu = gpu.frame;
+  fu.frame = ++m_ViewsDrawn;  // each view sets the programs' uniforms afresh
+  fu.view = &view;
+  fu.lightDir = lightDir;
+  fu.lightColor = lightRgb;
+  fu.ambient = Vector3(rs.ambientColor.r, rs.ambientColor.g, rs.ambientColor.b) * rs.ambientIntensity;
+  fu.fogColor = rs.fogColor;
+  const float span = std::max(rs.fogEnd - rs.fogStart, 0.001f);
+  fu.fogOn = rs.fog;
+  fu.fog = Vector2{1.0f / span, -rs.fogStart / span};
+  gpu.current = nullptr;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // our winding reads clockwise on screen
+
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)),
+               plan.instances.empty() ? nullptr : plan.instances.data(), GL_STREAM_DRAW);
+  glBindVertexArray(gpu.simpleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.simpleBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(SimpleVertex)),
+               plan.vertices.empty() ? nullptr : plan.vertices.data(), GL_STREAM_DRAW);
+
+  for (const MeshBatch& b : plan.instanced) {
+    gpu.DrawMeshBatch(b);
+    ++m_Stats.drawCalls;
+    m_Stats.instances += b.instanceCount;
+  }
+  // The sky above the horizon where nothing opaque was drawn (depth still at the far end).
+  const std::vector<FramePlan::CellRun> skyCells = view.skyBackground
+                                                       ? FramePlan::SkyCells(view, kSkyColumns, kSkyRows)
+                                                       : std::vector<FramePlan::CellRun>{};
+  if (!skyCells.empty()) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gpu.sky.Use();
+    gpu.current = &gpu.sky;
+    Matrix4 inverse = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(gpu.sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3f(gpu.sky.Uniform("uCameraPosition"), view.position.x, view.position.y, view.position.z);
+    glUniform3f(gpu.sky.Uniform("uTop"), rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
+    glUniform3f(gpu.sky.Uniform("uHorizon"), rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
+    glUniform2i(gpu.sky.Uniform("uGrid"), kSkyColumns, kSkyRows);
+    glBindVertexArray(gpu.emptyVao);
+    for (const FramePlan::CellRun& run : skyCells) {
+      glDrawArrays(GL_TRIANGLES, run.first * 6, run.count * 6);
+      ++m_Stats.drawCalls;
+    }
+  }
+
+  for (const TransparentDraw& t : plan.transparent) {
+    const auto k = static_cast<std::size_t>(t.index);
+    switch (t.kind) {
+      case TransparentDraw::Kind::Instanced: gpu.DrawMeshBatch(plan.transparentInstanced[k]); break;
+      case TransparentDraw::Kind::Simple: gpu.DrawSimpleBatch(plan.simple[k]); break;
+    }
+    m_Stats.instances += t.kind == TransparentDraw::Kind::Simple ? 0 : 1;
+    ++m_Stats.drawCalls;
+    ++m_Stats.transparent;
+  }
+  m_Stats.culled += plan.culled;
+  m_Stats.triangles += static_cast<int>(plan.vertices.size() / 3);
+  for (const MeshBatch& b : plan.instanced) m_Stats.triangles += b.mesh->triangleCount() * b.instanceCount;
+  for (const MeshBatch& b : plan.transparentInstanced) m_Stats.triangles += b.mesh->triangleCount();
+}
+
 void Renderer::Draw() {
   Gpu& gpu = *m_Gpu;
   const int width = m_Window->drawableWidth();
@@ -504,12 +599,19 @@ void Renderer::Draw() {
   Camera* camera = nullptr;
   auto cameras = graphics.cameras();
   for (Camera* c : cameras) {
-    if (c->CompareTag("MainCamera")) {
+    if (c->CompareTag("MainCamera") && !c->inset()) {
       camera = c;
       break;
     }
   }
-  if (!camera && !cameras.empty()) camera = cameras.front();
+  if (!camera) {
+    for (Camera* c : cameras) {
+      if (!c->inset()) {
+        camera = c;
+        break;
+      }
+    }
+  }
   const ViewSetup view = ViewSetup::For(camera, width, height);
 
   glDisable(GL_SCISSOR_TEST);
@@ -526,97 +628,7 @@ void Renderer::Draw() {
   gpu.stencilWritten = false;
   m_Stats = {};
 
-  if (view.hasCamera) {
-    // The light: the first live Light, else the sun of the render settings. Its strength is what
-    // the ambient light leaves, so a surface facing the sun shows its own colour.
-    Vector3 lightDir = rs.sunDirection;
-    Color lightColor = rs.sunColor;
-    float intensity = rs.sunIntensity;
-    auto lights = graphics.lights();
-    if (!lights.empty()) {
-      lightDir = lights.front()->direction();
-      lightColor = lights.front()->color();
-      intensity = lights.front()->intensity();
-    }
-    if (glm::length(lightDir) < 1e-6f) lightDir = Vec3::down;
-    lightDir = glm::normalize(lightDir);
-    float share = std::max(0.0f, 1.0f - rs.ambientIntensity) * intensity;
-    Vector3 lightRgb = Vector3(lightColor.r, lightColor.g, lightColor.b) * share;
-
-    FramePlan& plan = gpu.plan;
-    auto planStart = std::chrono::steady_clock::now();
-    plan.Build(graphics, view);
-    m_Stats.planMs = MsSince(planStart);
-
-    Gpu::FrameUniforms& fu = gpu.frame;
-    fu.frame = m_FramesDrawn + 1;
-    fu.view = &view;
-    fu.lightDir = lightDir;
-    fu.lightColor = lightRgb;
-    fu.ambient = Vector3(rs.ambientColor.r, rs.ambientColor.g, rs.ambientColor.b) * rs.ambientIntensity;
-    fu.fogColor = rs.fogColor;
-    const float span = std::max(rs.fogEnd - rs.fogStart, 0.001f);
-    fu.fogOn = rs.fog;
-    fu.fog = Vector2{1.0f / span, -rs.fogStart / span};
-    gpu.current = nullptr;
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CW);  // our winding reads clockwise on screen
-
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)),
-                 plan.instances.empty() ? nullptr : plan.instances.data(), GL_STREAM_DRAW);
-    glBindVertexArray(gpu.simpleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.simpleBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.vertices.size() * sizeof(SimpleVertex)),
-                 plan.vertices.empty() ? nullptr : plan.vertices.data(), GL_STREAM_DRAW);
-
-    for (const MeshBatch& b : plan.instanced) {
-      gpu.DrawMeshBatch(b);
-      ++m_Stats.drawCalls;
-      m_Stats.instances += b.instanceCount;
-    }
-    // The sky above the horizon where nothing opaque was drawn (depth still at the far end).
-    const std::vector<FramePlan::CellRun> skyCells = view.skyBackground
-                                                         ? FramePlan::SkyCells(view, kSkyColumns, kSkyRows)
-                                                         : std::vector<FramePlan::CellRun>{};
-    if (!skyCells.empty()) {
-      glDepthMask(GL_FALSE);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glDisable(GL_STENCIL_TEST);
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      gpu.sky.Use();
-      gpu.current = &gpu.sky;
-      Matrix4 inverse = glm::inverse(view.viewProjection);
-      glUniformMatrix4fv(gpu.sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &inverse[0][0]);
-      glUniform3f(gpu.sky.Uniform("uCameraPosition"), view.position.x, view.position.y, view.position.z);
-      glUniform3f(gpu.sky.Uniform("uTop"), rs.skyTop.r, rs.skyTop.g, rs.skyTop.b);
-      glUniform3f(gpu.sky.Uniform("uHorizon"), rs.skyHorizon.r, rs.skyHorizon.g, rs.skyHorizon.b);
-      glUniform2i(gpu.sky.Uniform("uGrid"), kSkyColumns, kSkyRows);
-      glBindVertexArray(gpu.emptyVao);
-      for (const FramePlan::CellRun& run : skyCells) {
-        glDrawArrays(GL_TRIANGLES, run.first * 6, run.count * 6);
-        ++m_Stats.drawCalls;
-      }
-    }
-
-    for (const TransparentDraw& t : plan.transparent) {
-      const auto k = static_cast<std::size_t>(t.index);
-      switch (t.kind) {
-        case TransparentDraw::Kind::Instanced: gpu.DrawMeshBatch(plan.transparentInstanced[k]); break;
-        case TransparentDraw::Kind::Simple: gpu.DrawSimpleBatch(plan.simple[k]); break;
-      }
-      m_Stats.instances += t.kind == TransparentDraw::Kind::Simple ? 0 : 1;
-      ++m_Stats.drawCalls;
-      ++m_Stats.transparent;
-    }
-    m_Stats.culled = plan.culled;
-    m_Stats.triangles = static_cast<int>(plan.vertices.size() / 3);
-    for (const MeshBatch& b : plan.instanced) m_Stats.triangles += b.mesh->triangleCount() * b.instanceCount;
-    for (const MeshBatch& b : plan.transparentInstanced) m_Stats.triangles += b.mesh->triangleCount();
-  }
+  if (view.hasCamera) DrawScene(view);
 
   // The UI on top: canvases in the world with the scene's camera and depth, then the screen's.
   {
@@ -632,6 +644,31 @@ void Renderer::Draw() {
     for (const UiCanvasDraw& canvas : ui.canvases) {
       if (canvas.worldSpace) continue;
       m_Stats.drawCalls += gpu.DrawCanvas(canvas, screen, false);
+    }
+  }
+
+  // The inset cameras over the UI, each in its own part of the screen with its own clear.
+  if (view.hasCamera) {
+    for (Camera* c : cameras) {
+      if (!c->inset()) continue;
+      const ViewportRect& r = c->rect();
+      const int x = static_cast<int>(std::lround(r.x * static_cast<float>(width)));
+      const int y = static_cast<int>(std::lround(r.y * static_cast<float>(height)));
+      const int w = static_cast<int>(std::lround(r.width * static_cast<float>(width)));
+      const int h = static_cast<int>(std::lround(r.height * static_cast<float>(height)));
+      if (w <= 0 || h <= 0) continue;
+      const ViewSetup inset = ViewSetup::For(c, w, h);
+      glViewport(x, y, w, h);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x, y, w, h);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_TRUE);
+      const Color back = inset.skyBackground ? rs.skyHorizon : inset.background;
+      glClearColor(back.r, back.g, back.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      DrawScene(inset);
+      glDisable(GL_SCISSOR_TEST);
+      glViewport(0, 0, width, height);
     }
   }
 

@@ -5,6 +5,7 @@
 // scene. Created through world.System<Renderer>() and attached to an open Window; a world without
 // an attached renderer (headless runs, tests) never draws.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "render/RgbaImage.h"
 
 namespace engine {
+
+struct ViewSetup;
 
 class Window;
 
@@ -64,6 +67,8 @@ class Renderer : public Subsystem {
  private:
   struct Gpu;
   void Draw();
+  // The 3D scene seen through `view` into the current viewport (depth and colour already cleared).
+  void DrawScene(const ViewSetup& view);
   RgbaImage ReadBack() const;
   World& m_World;
   Window* m_Window = nullptr;
@@ -72,6 +77,7 @@ class Renderer : public Subsystem {
   std::vector<OverlayPass> m_Overlays;
   bool m_Present = true;
   Stats m_Stats;
+  std::int64_t m_ViewsDrawn = 0;
   std::int64_t m_FramesDrawn = 0;
 };
 

@@ -159,4 +159,53 @@ TEST_F(GameWindow, LevelOneRacedByTheBotShowsTheRaceAndItsScreenFromStartToFinis
   EXPECT_GT(Count(img, {100, 180, 440, 340}, Color::FromHex("#FFB020"), 0.06f), 2500) << "the player's place";
 }
 
+// The level selection and the shape preview in a window: the selection screen with its locks and
+// the highlighted first box, a locked box watched to its reward, and level 8's shape preview
+// showing the tapped shape's model in its small view.
+TEST_F(GameWindow, ALockedLevelOpenedByARewardedAdShowsItsShapePreview) {
+  const fs::path menu = dir / "menu.png", level = dir / "level8.png", preview = dir / "preview.png";
+  std::ostringstream script;
+  script << "at 0 reachable on\nat 0 ad fill direct appopen off\n"
+         << "at 1.5 tap ServiceCanvas/ConsentForm/Accept\n"
+         << "at 7 tap Canvas/LevelsButton\n"
+         << "at 8 screenshot " << menu.string() << "\n"
+         << "at 9 tap Canvas/Card/Grid/Level8\n"
+         << "at 10 ad watch\nat 11 ad close\n"
+         << "at 13 screenshot " << level.string() << "\n"
+         << "at 13.5 tap Canvas/ShapePreview/Shapes/Shape1\n"
+         << "at 14.2 screenshot " << preview.string() << "\n"
+         << "at 14.5 quit\n";
+  const fs::path scriptFile = dir / "script.txt";
+  std::ofstream(scriptFile) << script.str();
+  ASSERT_EQ(Run({"--seed", "5", "--fixed-step", "--script", scriptFile.string(), "--prefs",
+                 (dir / "prefs.db").string()}),
+            0)
+      << err;
+
+  // The selection: box 1 (top left of the grid) with its orange ring, the others grey with a lock.
+  const RgbaImage m = Load(menu);
+  ASSERT_EQ(m.width, 540);
+  EXPECT_GT(Count(m, {50, 300, 160, 410}, Color::FromHex("#FFB020"), 0.08f), 800) << "the highlight of box 1";
+  EXPECT_GT(Count(m, {60, 310, 150, 400}, Color::FromHex("#3D7BF2"), 0.1f), 2000) << "box 1 is open";
+  EXPECT_GT(Count(m, {170, 310, 260, 400}, Color::FromHex("#DCE3EA"), 0.06f), 3000) << "box 2 is locked";
+  EXPECT_GT(Count(m, {170, 310, 260, 400}, Color::FromHex("#7A8794"), 0.08f), 300) << "its lock";
+
+  // Level 8 with the preview card; its view shows a model on the pale background, and another
+  // one once the second button is tapped.
+  const Box view{388, 165, 518, 295};
+  const RgbaImage before = Load(level), after = Load(preview);
+  for (const RgbaImage* img : {&before, &after}) {
+    EXPECT_GT(Count(*img, view, Color::FromHex("#CDEFFF"), 0.05f), 6000) << "the view's background";
+    EXPECT_GT(Count(*img, view, Color::FromHex("#FFB020"), 0.25f), 60) << "a model in the player's colour";
+  }
+  int changed = 0;
+  for (int y = view.y0; y < view.y1; ++y) {
+    for (int x = view.x0; x < view.x1; ++x) {
+      const Color a = before.At(x, y), b = after.At(x, y);
+      changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.3f;
+    }
+  }
+  EXPECT_GT(changed, 300) << "the tapped shape's model took the runner's place";
+}
+
 }  // namespace

@@ -154,6 +154,47 @@ TEST_F(RenderTest, SceneWithUiImageAndTextOnTop) {
   EXPECT_FALSE(right.b > 0.8f && right.r < 0.2f) << "the empty half shows what is behind: " << right.ToHex();
 }
 
+// An inset camera draws over the screen's UI inside its own rect only, with its own clear and its
+// own view: a green box far from the main camera's scene, seen in the top-right quarter over a
+// white panel; the main camera's red box and the panel elsewhere are untouched.
+TEST_F(RenderTest, AnInsetCameraDrawsItsOwnViewInItsRectOverTheUi) {
+  REQUIRE_WINDOW();
+  Build(*window);
+  CreatePrimitive(world, PrimitiveType::Box, "Box", Color::FromHex("#E02020")).transform().SetPosition({0, 0.5f, 0});
+  CreatePrimitive(world, PrimitiveType::Box, "Far", Color::FromHex("#20C020"))
+      .transform()
+      .SetPosition({0, -1000.0f, 0});
+  Canvas& canvas = CreateCanvas(world, "Canvas");
+  CreateImage(canvas.transform(), "Panel", {1080, 1920}, Color::FromHex("#F4F4F4")).rectTransform().SetAnchoredPosition(
+      {0, 1500});  // the top of the screen, over the inset's rect
+  GameObject& insetObject = world.CreateObject("Inset");
+  insetObject.transform().SetPosition({0, -1000.0f, -3.0f});
+  auto& inset = insetObject.AddComponent<Camera>();
+  inset.SetInset(true);
+  inset.SetFarClipPlane(20.0f);
+  inset.SetClearFlags(CameraClear::SolidColor);
+  inset.SetBackgroundColor(Color::FromHex("#2040E0"));
+  inset.SetRect({0.5f, 0.75f, 0.5f, 0.25f});
+  world.Frame();
+
+  RgbaImage img = renderer->Capture();
+  img.SavePng(std::string(VORNING_BINARY_DIR) + "/render-inset.png");
+  EXPECT_EQ(Camera::main(), camera) << "an inset camera is never the main one";
+  // The centre of the inset shows the green box, its corner the inset's own clear colour.
+  const Color centre = img.At(405, 120);
+  EXPECT_GT(centre.g, 0.5f) << centre.ToHex();
+  EXPECT_LT(centre.r, 0.3f) << centre.ToHex();
+  const Color clear = img.At(540 - 4, 4);
+  EXPECT_GT(clear.b, 0.7f) << clear.ToHex();
+  EXPECT_LT(clear.r, 0.3f) << clear.ToHex();
+  // The panel beside the inset, and the main camera's box below, as they were.
+  const Color panel = img.At(100, 60);
+  EXPECT_GT(panel.r, 0.85f) << panel.ToHex();
+  const Color box = PixelAt(img, camera->WorldToScreenPoint({0, 0.5f, -0.5f}));
+  EXPECT_GT(box.r, 0.5f) << box.ToHex();
+  EXPECT_LT(box.g, 0.25f) << box.ToHex();
+}
+
 // A texture drawn much smaller than it is shows the mean of its texels (its smaller levels are
 // made right), also for sizes that halve to odd ones (an incomplete chain of levels would draw
 // black).
