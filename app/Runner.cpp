@@ -186,7 +186,9 @@ int Runner::Prepare() {
   if (!engine::services::OfflineAds::behaviour().closeByItself) {
     engine::services::OfflineAds::SetCloseByItself(m_Mode == RunMode::Headless || m_Options.autoplay || m_Options.lookAhead);
   }
-  engine::services::ServiceScreen::SetWaitsForPlayer(m_Mode == RunMode::Windowed && !m_Options.autoplay);
+  // The bot accepts the consent form as a headless run does (--look-ahead is a bot too).
+  engine::services::ServiceScreen::SetWaitsForPlayer(m_Mode == RunMode::Windowed && !m_Options.autoplay &&
+                                                     !m_Options.lookAhead);
   ConfigureRun(m_Options);
 
   const std::uint32_t seed = m_Options.seed ? *m_Options.seed : std::random_device{}();
