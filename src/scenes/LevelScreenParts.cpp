@@ -134,6 +134,31 @@ engine::Button& IconButton(engine::Transform& parent, const std::string& name, f
   return button;
 }
 
+float ScrollColumn::maxOffset() const {
+  const auto* viewport = GetComponent<engine::RectTransform>();
+  const engine::RectTransform* c = content.Get();
+  if (!viewport || !c) return 0.0f;
+  return std::max(0.0f, c->rect().height - viewport->rect().height);
+}
+
+float ScrollColumn::offset() const {
+  const engine::RectTransform* c = content.Get();
+  return c ? c->anchoredPosition().y : 0.0f;
+}
+
+void ScrollColumn::ScrollTo(float offset) {
+  engine::RectTransform* c = content.Get();
+  if (!c) return;
+  const engine::Vector2 at = c->anchoredPosition();
+  c->SetAnchoredPosition({at.x, std::clamp(offset, 0.0f, maxOffset())});
+}
+
+void ScrollColumn::OnDrag(engine::PointerEventData& e) {
+  const auto* canvas = GetComponentInParent<engine::Canvas>();
+  const float scale = canvas ? std::max(canvas->scaleFactor(), 0.0001f) : 1.0f;
+  ScrollTo(offset() + e.delta.y / scale);  // dragging up moves the content up
+}
+
 void Pulse::Start() { m_Base = transform().localScale(); }
 
 void Pulse::Update() {

@@ -9,6 +9,8 @@
 #include "engine/GameObject.h"
 #include "graphics/Color.h"
 #include "ui/Button.h"
+#include "ui/EventData.h"
+#include "ui/RectTransform.h"
 #include "ui/Sprite.h"
 
 namespace scenes {
@@ -31,6 +33,21 @@ engine::SpritePtr CrossIcon();
 engine::Button& IconButton(engine::Transform& parent, const std::string& name, float size,
                            const engine::Color& fill, const engine::SpritePtr& icon,
                            const engine::Color& iconColor);
+
+// Scrolls `content` (a child anchored and pivoted at its top centre) up and down when the pointer
+// drags over this object (a masked viewport), from its top at the viewport's top until its bottom
+// reaches the viewport's bottom; a content no taller than the viewport stays put. A drag that
+// starts on a button of the content scrolls too; a tap still clicks it.
+class ScrollColumn : public engine::Component, public engine::IDragHandler {
+ public:
+  engine::Ref<engine::RectTransform> content;
+
+  void OnDrag(engine::PointerEventData& e) override;
+  // Scrolls by `offset` canvas units from the top, kept within the content.
+  void ScrollTo(float offset);
+  float offset() const;
+  float maxOffset() const;
+};
 
 // Scales its object gently up and down around its own scale (real time, so a frozen game still
 // shows which box is the current one).

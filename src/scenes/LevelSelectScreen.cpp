@@ -1,5 +1,6 @@
 #include "scenes/LevelSelectScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/SceneLoaderSO.h"
@@ -7,8 +8,10 @@
 #include "engine/Log.h"
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
+#include "levels/Demo_LevelManager.h"
 #include "levels/LevelSelection.h"
 #include "levels/Scenes.h"
+#include "prefs/Prefs.h"
 #include "scene/SceneManager.h"
 #include "scenes/AdsFrontHost.h"
 #include "scenes/FlowScenes.h"
@@ -34,6 +37,7 @@ const Color kOrange{1.0f, 0.69f, 0.125f, 1.0f};
 const Color kBlue{0.24f, 0.48f, 0.95f, 1.0f};
 
 constexpr int kColumns = 4;
+constexpr int kVisibleRows = 5;  // more rows scroll
 constexpr float kBox = 190.0f;
 constexpr float kPitch = 220.0f;
 
@@ -96,11 +100,12 @@ void BuildLevelSelectScene(engine::World& world, const GameData& data) {
   const int count = static_cast<int>(data.levels.size());
   const int rows = (count + kColumns - 1) / kColumns;
   const float gridHeight = kPitch * static_cast<float>(rows);
-  Image& card = engine::CreateImage(root, "Card", {kPitch * kColumns + 100.0f, gridHeight + 300.0f},
+  const float viewHeight = kPitch * static_cast<float>(std::min(rows, kVisibleRows));
+  Image& card = engine::CreateImage(root, "Card", {kPitch * kColumns + 100.0f, viewHeight + 300.0f},
                                     ScreenColor("MenuPanel", engine::Colors::white), engine::Sprites::RoundedPanel(48));
   card.type = engine::ImageType::Sliced;
   card.rectTransform().SetAnchoredPosition({0.0f, -40.0f});
-  const float top = (gridHeight + 300.0f) / 2.0f;
+  const float top = (viewHeight + 300.0f) / 2.0f;
 
   Image& ribbon = engine::CreateImage(card.transform(), "Ribbon", {700.0f, 150.0f}, engine::Colors::white,
                                       RoundedFace(ScreenColor("HudButtonSelected", kOrange),
@@ -115,9 +120,24 @@ void BuildLevelSelectScene(engine::World& world, const GameData& data) {
   close.rectTransform().SetAnchoredPosition({kPitch * kColumns / 2.0f + 30.0f, top + 10.0f});
   close.onClick.Add(&Loader("BackToGameLoader", Vorning::Scenes::Splash), "Play", 0.0f);
 
-  GameObject& grid = engine::CreateUiObject(card.transform(), "Grid", {kPitch * kColumns, gridHeight});
-  RectTransform::Of(grid).SetAnchoredPosition({0.0f, -40.0f});
-  for (int i = 0; i < count; ++i) selection.LevelBoxes.push_back(BuildBox(grid.transform(), i, rows, selection));
+  // The grid: a masked window onto the column of boxes, which a drag scrolls.
+  // A margin round the boxes keeps the highlight's ring inside the window.
+  constexpr float kMargin = 30.0f;
+  Image& window = engine::CreateImage(card.transform(), "Grid", {kPitch * kColumns + 2 * kMargin, viewHeight + 2 * kMargin});
+  window.rectTransform().SetAnchoredPosition({0.0f, -40.0f});
+  window.gameObject().AddComponent<engine::Mask>().showMaskGraphic = false;
+  GameObject& boxes =
+      engine::CreateUiObject(window.transform(), "Boxes", {kPitch * kColumns, gridHeight + 2 * kMargin});
+  RectTransform& column = RectTransform::Of(boxes);
+  column.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+  column.SetPivot({0.5f, 1.0f});
+  column.SetAnchoredPosition({0.0f, 0.0f});
+  auto& scroll = window.gameObject().AddComponent<ScrollColumn>();
+  scroll.content = &column;
+  for (int i = 0; i < count; ++i) selection.LevelBoxes.push_back(BuildBox(boxes.transform(), i, rows, selection));
+  // Opened on the row of the furthest level reached.
+  const int reached = std::clamp(engine::Prefs::GetInt(Demo_LevelManager::kProgressKey, 0), 0, std::max(count - 1, 0));
+  scroll.ScrollTo(kPitch * static_cast<float>(reached / kColumns - kVisibleRows + 1));
 
   BuildSceneManagers(world);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The level-selection screen, the scene "MainMenu": over the sky, a white card with a ribbon
 // "LEVELS", one numbered rounded box per level of the game data (built from the level list, so a
-// new level file brings its box), four to a row, each with its lock and its highlight
+// new level file brings its box), four to a row in a grid that scrolls by dragging beyond five
+// rows (it opens on the row of the furthest level reached), each with its lock and its highlight
 // (LevelSelection refreshes them whenever the screen opens; the highlight pulses), and a close
 // cross that goes back to the game through "Splash". A box's tap calls
 // LevelSelection.WatchAdToPlayThisLevel with its index: an unlocked level opens at once, any
@@ -17,8 +18,9 @@
 
 namespace scenes {
 
-// Objects of the screen that scripts and tests look for. Box i is "Level<i + 1>" under the grid.
-inline constexpr const char* kLevelGridPath = "Canvas/Card/Grid";
+// Objects of the screen that scripts and tests look for. Box i is "Level<i + 1>" under the grid's
+// column of boxes.
+inline constexpr const char* kLevelGridPath = "Canvas/Card/Grid/Boxes";
 inline constexpr const char* kLevelSelectClosePath = "Canvas/Card/Close";
 // The button on the race screen, "Canvas/LevelsButton".
 inline constexpr const char* kLevelsButtonName = "LevelsButton";

@@ -66,7 +66,7 @@ struct LevelSelectRun : EndToEnd {
 TEST_F(LevelSelectRun, ALockedLevelWatchedToTheRewardIsPlayedAndStaysUnlocked) {
   const auto first = Play("first",
                           "at 8 tap Canvas/LevelsButton\n"
-                          "at 9 tap Canvas/Card/Grid/Level8\n"
+                          "at 9 tap Canvas/Card/Grid/Boxes/Level8\n"
                           "at 10 ad watch\n"
                           "at 12 tap Canvas/ShapePreview/Shapes/Shape1\n"
                           "at 14 quit\n");
@@ -103,7 +103,7 @@ TEST_F(LevelSelectRun, ALockedLevelWatchedToTheRewardIsPlayedAndStaysUnlocked) {
   // The next run: the box of level 8 opens at once, no ad.
   const auto second = Play("second",
                            "at 8 tap Canvas/LevelsButton\n"
-                           "at 9 tap Canvas/Card/Grid/Level8\n"
+                           "at 9 tap Canvas/Card/Grid/Boxes/Level8\n"
                            "at 12 quit\n");
   ASSERT_TRUE(First(second, 8.0, SceneLoaded("MainMenu")));
   EXPECT_FALSE(First(second, 8.0, RewardedShown())) << "an unlocked level asked for an ad";
@@ -120,7 +120,7 @@ TEST_F(LevelSelectRun, ALockedLevelWhoseAdIsClosedEarlyStaysLockedAndTheCloseCro
   const auto lines = Play("closed",
                           "at 7.5 tap Canvas/PauseButton\n"
                           "at 8 tap Canvas/PausePanel/Card/Levels\n"
-                          "at 9 tap Canvas/Card/Grid/Level5\n"
+                          "at 9 tap Canvas/Card/Grid/Boxes/Level5\n"
                           "at 10 ad close\n"
                           "at 11 tap Canvas/Card/Close\n"
                           "at 14 quit\n");

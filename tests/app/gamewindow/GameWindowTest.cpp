@@ -169,7 +169,7 @@ TEST_F(GameWindow, ALockedLevelOpenedByARewardedAdShowsItsShapePreview) {
          << "at 1.5 tap ServiceCanvas/ConsentForm/Accept\n"
          << "at 7 tap Canvas/LevelsButton\n"
          << "at 8 screenshot " << menu.string() << "\n"
-         << "at 9 tap Canvas/Card/Grid/Level8\n"
+         << "at 9 tap Canvas/Card/Grid/Boxes/Level8\n"
          << "at 10 ad watch\nat 11 ad close\n"
          << "at 13 screenshot " << level.string() << "\n"
          << "at 13.5 tap Canvas/ShapePreview/Shapes/Shape1\n"
