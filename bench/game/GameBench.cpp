@@ -10,11 +10,12 @@
 //   goal memory      peak resident memory of `vorning --headless --autoplay --levels 12`;
 //   goal bot-wins    levels of the fourteen the look-ahead bot (`--look-ahead`: it taps each shape as
 //                    its stretch comes into view) wins, the mean over three seeds; beside it the
-//                    places of the plain bot (the computer racers' rules and reaction range) and
-//                    of a player who never taps:
-//   goal plain-bot-places  how many of the four places the plain bot takes across the levels;
-//   goal plain-bot-last  levels where the plain bot is 4th (at most half: it is a racer of the
-//                    computer racers' skill);
+//                    places of the plain bot (the computer racers' rules and reaction range,
+//                    the same seeds) and of a player who never taps:
+//   goal plain-bot-places  how many of the four places the plain bot takes across the levels and
+//                    seeds;
+//   goal plain-bot-last  levels where the plain bot is 4th, the mean over the seeds (at most half:
+//                    it is a racer of the computer racers' skill);
 //   goal idle-ahead  levels where a player who never taps finishes ahead of a computer racer.
 // Beside them, in-process: each shipped level raced by the bot, with the frame cost split into
 // physics (the physics steps with their contact callbacks), game logic (every component callback,
@@ -393,7 +394,19 @@ int main(int argc, char** argv) {
     std::printf("look-ahead bot, seed %u, levels 1-%d: %s\n", seed, levelCount, join(places).c_str());
   }
   wins /= static_cast<double>(std::size(seeds));
+  // The plain bot over the same seeds: seed 11 is the run above.
+  std::vector<std::string> allPlain = plainPlaces;
   std::printf("plain bot, seed 11, levels 1-%d: %s\n", levelCount, join(plainPlaces).c_str());
+  for (std::uint32_t seed : seeds) {
+    if (seed == 11) continue;
+    std::vector<std::string> places;
+    for (int level = 0; level < levelCount; ++level) {
+      const LevelRun run = RaceLevel(level, seed);
+      places.push_back(run.finished ? run.place : "-");
+    }
+    std::printf("plain bot, seed %u, levels 1-%d: %s\n", seed, levelCount, join(places).c_str());
+    allPlain.insert(allPlain.end(), places.begin(), places.end());
+  }
   std::vector<std::string> idlePlaces;
   int idleAhead = 0;
   for (int level = 0; level < levelCount; ++level) {
@@ -403,13 +416,14 @@ int main(int argc, char** argv) {
   }
   std::printf("a player who never taps, seed 11, levels 1-%d: %s\n", levelCount, join(idlePlaces).c_str());
   bench::ReportGoal("bot-wins", wins, "of " + std::to_string(levelCount) + " levels", ">=", 10.0);
-  const std::set<std::string> distinct(plainPlaces.begin(), plainPlaces.end());
+  const std::set<std::string> distinct(allPlain.begin(), allPlain.end());
   int placesTaken = 0;
   for (const char* p : {"1st", "2nd", "3rd", "4th"}) placesTaken += distinct.count(p) ? 1 : 0;
   bench::ReportGoal("plain-bot-places", placesTaken, "of 4 places", ">=", 4.0);
-  const auto lastPlaces = std::count(plainPlaces.begin(), plainPlaces.end(), std::string("4th"));
-  bench::ReportGoal("plain-bot-last", static_cast<double>(lastPlaces), "of " + std::to_string(levelCount) + " levels",
-                    "<=", levelCount / 2);
+  const double lastPlaces = static_cast<double>(std::count(allPlain.begin(), allPlain.end(), std::string("4th"))) /
+                            static_cast<double>(std::size(seeds));
+  bench::ReportGoal("plain-bot-last", lastPlaces, "of " + std::to_string(levelCount) + " levels", "<=",
+                    levelCount / 2);
   bench::ReportGoal("idle-ahead", idleAhead, "levels", "<=", 0.0);
 
   const fs::path dir = fs::temp_directory_path() / ("vorning_bench_game_" + std::to_string(getpid()));
