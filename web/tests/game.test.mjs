@@ -1,6 +1,7 @@
 // The web build in a real browser (Debian's chromium, headless, software WebGL): the page loads
 // and draws, the bot plays level 1 to its finish, a screenshot shows the race with its HUD, a tap
-// on a shape button switches the player's shape, and the progress survives a reload (IndexedDB).
+// on a shape button switches the player's shape, the game follows the page's size, and the
+// progress survives a reload (IndexedDB).
 // Run by scripts/web-test (scripts/test and .ci/run call it when the web build is there).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -91,6 +92,10 @@ test('a tap on a shape button switches the player to that shape', async () => {
     assert.notEqual(switched.value, 'Human', 'the player left the runner for the tapped shape');
     const taps = (await readTrace(page, trace)).filter((l) => l.kind === 'ui' && l.event === 'click');
     assert.ok(taps.some((l) => l.path === 'Canvas/ShapeButtons/Button1'), 'the tap reached Button1');
+    // The game follows the page's size (a phone turned, a window resized).
+    await page.setViewport({ width: 600, height: 800, hasTouch: true });
+    await waitFor('the canvas at the new size', () =>
+      page.evaluate(() => Module.canvas.width === 600 && Module.canvas.height === 800), minutes(1));
     assert.deepEqual(errors, [], 'no error on the page');
     await page.close();
   } finally {
