@@ -5,6 +5,7 @@
 #include "race/VornButtons.h"
 #include "scenes/AutoPilot.h"
 #include "scenes/GameHud.h"
+#include "scenes/ResultsScreen.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"
 #include "ui/UiPath.h"
@@ -17,13 +18,23 @@ void NextTapper::Update() {
   if (!target || !target->activeInHierarchy()) {
     m_Shown = 0.0f;
     m_Tapped = false;
+    m_Missed = 0;
     return;
   }
   if (m_Tapped) return;
   m_Shown += engine::Time::unscaledDeltaTime();
   if (m_Shown < delay) return;
   m_Tapped = true;
-  engine::EventSystem::Of(world()).TapPath(path);
+  const engine::TapResult tap = engine::EventSystem::Of(world()).TapPath(path);
+  if (tap.hitPath.rfind(path, 0) == 0) return;
+  // Something else took the tap (a panel over it, the button not grown in): again a moment later,
+  // and the second time the button is pressed as its key would, so the run goes on.
+  if (++m_Missed >= 2) {
+    if (auto* button = target->GetComponent<engine::Button>()) button->Press();
+    return;
+  }
+  m_Tapped = false;
+  m_Shown = 0.0f;
 }
 
 void StuckTapper::FixedUpdate() {
@@ -72,8 +83,8 @@ engine::GameObject* ButtonOffering(const VornButtons& buttons, int shape) {
   return nullptr;
 }
 
-void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject& player,
-                 VornButtons& buttons, bool lookAhead) {
+void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject& player, VornButtons& buttons,
+                 bool lookAhead) {
   auto& pilot = player.AddComponent<AutoPilot>();
   pilot.lookAhead = lookAhead;
   pilot.IgnoreMe = data.tuning.probeIgnore;
@@ -104,9 +115,23 @@ void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject&
     unstick.buttons = wired;
   }
 
-  auto& next = world.CreateObject("AutoplayNext").AddComponent<NextTapper>();
-  next.path = kNextButtonPath;
-  next.delay = 2.0f;
+  // Through the results as a player in a hurry: on from the unlock progress, the reward meter
+  // declined (its "No thanks" comes a moment after it), the rate prompt put off when it comes,
+  // then "Next".
+  const struct {
+    const char* path;
+    float delay;
+  } taps[] = {{kUnlockOkPath, 1.5f},
+              {kUnlockGetPath, 1.5f},
+              {kMeterNoThanksPath, 2.5f},
+              {kRateLaterPath, 1.5f},
+              {kNextButtonPath, 3.0f}};
+  engine::GameObject& tappers = world.CreateObject("AutoplayNext");
+  for (const auto& tap : taps) {
+    auto& tapper = tappers.AddComponent<NextTapper>();
+    tapper.path = tap.path;
+    tapper.delay = tap.delay;
+  }
 }
 
 }  // namespace scenes

@@ -2,8 +2,9 @@
 // The autoplay bot (`vorning --autoplay`): plays the game scene by the computer racers' rules.
 // During the race the pilot (AutoPilot) reads the terrain with their rules after their reaction
 // time and taps the shape button that shows the shape it wants (a shape their rules take that no
-// button shows, it takes as they do); once the level-complete panel is up, NextTapper taps its
-// "Next" button after a moment, so a run goes on from level to level by itself. The good bot
+// button shows, it takes as they do); once the results are up, NextTappers go on from the unlock
+// progress, decline the reward meter and tap "Next", each a moment after it shows, so a run goes on
+// from level to level by itself. The good bot
 // (`--look-ahead`) taps only the buttons, like a finger, and StuckTapper tries another button
 // where that leaves it standing.
 
@@ -21,7 +22,9 @@ class VornButtons;
 namespace scenes {
 
 // Taps the UI object at `path` (through the event system, as a finger would) once it has been
-// active for `delay` seconds of real time; again each time it is shown anew.
+// active for `delay` seconds of real time; again each time it is shown anew, and again `delay`
+// later when the tap fell on something else (a panel over it, the button not grown in yet); a
+// second miss presses the button directly.
 class NextTapper : public engine::Component {
  public:
   std::string path;
@@ -33,6 +36,7 @@ class NextTapper : public engine::Component {
   engine::Ref<engine::GameObject> m_Target;
   float m_Shown = 0.0f;
   bool m_Tapped = false;
+  int m_Missed = 0;
 };
 
 // The bot's way out where the computer racers' rules would leave it standing: a finger can only
@@ -61,8 +65,8 @@ class StuckTapper : public engine::Component {
 // and a NextTapper for the level-complete panel's "Next".
 // With `lookAhead` the pilot taps ahead as a good player does (AutoPilot::lookAhead), and a
 // StuckTapper comes with it.
-void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject& player,
-                 VornButtons& buttons, bool lookAhead = false);
+void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject& player, VornButtons& buttons,
+                 bool lookAhead = false);
 
 // The button of `buttons` that offers `shape` right now (visible and showing it); none otherwise.
 engine::GameObject* ButtonOffering(const VornButtons& buttons, int shape);

@@ -21,6 +21,7 @@
 #include "scenes/LevelSelectScreen.h"
 #include "scenes/NameTagPlacement.h"
 #include "scenes/ShapeButtonKeys.h"
+#include "scenes/ResultsScreen.h"
 #include "scenes/ShapeIcons.h"
 #include "services/Application.h"
 #include "interface/TextBinders.h"
@@ -220,58 +221,6 @@ VornButtons& BuildShapeButtons(const Look& look, Transform& canvas, PlayerContro
   return buttons;
 }
 
-// The panel shown a second after the level is complete: the level, the player's place and "Next".
-GameObject& BuildCompletePanel(const Look& look, Transform& canvas, const RaceAssets& assets) {
-  Image& dim = engine::CreateImage(canvas, kCompletePanelName, {0.0f, 0.0f},
-                                   Paint(look, "HudDim", {0.0f, 0.0f, 0.0f, 0.45f}));
-  dim.rectTransform().Stretch();  // also keeps taps off the shape buttons below
-  GameObject& root = dim.gameObject();
-
-  Image& card = engine::CreateImage(root.transform(), "Card", {840.0f, 860.0f},
-                                    Paint(look, "HudPanel", {0.106f, 0.165f, 0.227f, 0.9f}),
-                                    engine::Sprites::RoundedPanel(48));
-  card.type = engine::ImageType::Sliced;
-  card.rectTransform().SetAnchoredPosition({0.0f, 120.0f});
-  card.raycastTarget = false;
-
-  Text& heading = Label(look, card.transform(), "Heading", "", {780.0f, 120.0f}, 76.0f);
-  heading.rectTransform().SetAnchoredPosition({0.0f, 300.0f});
-  BindText(heading, assets.levelTitle, "{0} COMPLETE");
-  Text& caption = Label(look, card.transform(), "Caption", "YOUR PLACE", {780.0f, 80.0f}, 52.0f);
-  caption.rectTransform().SetAnchoredPosition({0.0f, 170.0f});
-  Text& place = Label(look, card.transform(), "Place", "", {780.0f, 300.0f}, 240.0f);
-  place.rectTransform().SetAnchoredPosition({0.0f, -40.0f});
-  place.color = Paint(look, "Player", kRacerFallbacks[0]);
-  BindText(place, assets.placeText);
-
-  engine::Button& next = engine::CreateButton(root.transform(), kNextButtonName, "NEXT", {560.0f, 180.0f});
-  next.rectTransform().SetAnchoredPosition({0.0f, -380.0f});
-  if (auto* face = next.GetComponent<Image>()) {
-    face->sprite = ButtonFace(Paint(look, "HudButtonSelected", kRacerFallbacks[0]),
-                              Paint(look, "HudButtonRim", kInk), "hud_next");
-    face->type = engine::ImageType::Sliced;
-    face->color = engine::Colors::white;  // the face carries its colours
-  }
-  if (Transform* label = next.transform().Find("Label")) {
-    if (auto* text = label->gameObject().GetComponent<Text>()) {
-      text->fontSize = 84.0f;
-      text->color = Paint(look, "Text", engine::Colors::white);
-      text->outline = true;
-      text->outlineColor = Paint(look, "TextOutline", kInk);
-      text->outlineWidth = 6.0f;
-    }
-  }
-  // Back through "Splash" to the game scene, which plays the next level; once.
-  next.onClick.Add(&SoundPlayer(next.gameObject(), Sound("ClickSound", "click", 0.6f)), "Play");
-  next.onClick.Add(assets.nextLevel, "Play", 0.0f);
-  engine::Ref<engine::Button> pressed(&next);
-  next.onClick.AddListener([pressed] {
-    if (engine::Button* b = pressed.Get()) b->SetInteractable(false);
-  });
-  root.SetActive(false);
-  return root;
-}
-
 // What shows while the game is paused (its window minimised or in the background): a dim over
 // everything, which keeps taps off the controls, and "PAUSED". Hidden until then.
 GameObject& BuildPausedOverlay(const Look& look, Transform& canvas) {
@@ -309,7 +258,8 @@ HudObjects BuildGameHud(engine::World& world, const Look& look, const RaceAssets
   place.color = Paint(look, "Player", kRacerFallbacks[0]);
   BindText(place, assets.placeText);
 
-  hud.completePanel = &BuildCompletePanel(look, root, assets);
+  // The results: the place, the unlock progress, the reward meter, the cash offer and "Next".
+  hud.completePanel = BuildResultsScreen(root, assets, kBaseReward).root;
   auto& show = canvas.gameObject().AddComponent<Vorning::VoidChannelListener>();
   show.m_VoidChannelSO = assets.levelComplete;
   show.m_Delay = 1.0f;

@@ -46,7 +46,8 @@ GameServiceObjects BuildGameServices(engine::World& world) {
   world.DontDestroyOnLoad(canvas.gameObject());
   PanelParts panel = MakePanel(canvas.transform(), "NoInternet", "NO CONNECTION", {780.0f, 820.0f});
   engine::Transform& card = panel.card->transform();
-  engine::Image& mark = engine::CreateImage(card, "Wifi", {220.0f, 220.0f}, engine::Colors::white, WifiMark());
+  engine::Image& mark =
+      engine::CreateImage(card, "Wifi", {220.0f, 220.0f}, engine::Colors::white, WifiMark());
   mark.rectTransform().SetAnchoredPosition({0.0f, 140.0f});
   mark.raycastTarget = false;
   PanelText(card, "Message", "Check your internet connection and try again.", {680.0f, 170.0f}, 48.0f)

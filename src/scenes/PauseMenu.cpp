@@ -8,6 +8,7 @@
 #include "interface/Settings.h"
 #include "race/GamePause.h"
 #include "race/PlayerController.h"
+#include "scenes/InterfacePanels.h"
 #include "scenes/ScreenKit.h"
 #include "services/Application.h"
 #include "services/OfflineAds.h"
@@ -177,6 +178,11 @@ PauseMenu& BuildPauseMenu(engine::Transform& canvas, PlayerController& player, V
   }
   panel.root->SetActive(false);
   menu.panel = panel.root;
+  // "Settings" opens the settings panel over the pause panel.
+  SettingsPanelObjects settingsPanel = BuildSettingsPanel(canvas);
+  menu.openSettings = [shown = engine::Ref<engine::GameObject>(settingsPanel.panel)] {
+    if (engine::GameObject* p = shown.Get()) p->SetActive(true);
+  };
 
   engine::Ref<PauseMenu> taker(&menu);
   gamePause.takesPause = [taker] {

@@ -71,6 +71,9 @@ void AddButtonFeel(engine::Button& button) {
   auto& player = go.AddComponent<Vorning::AudioPlayer>();
   player.m_audioDelegateSO = &ClickSound();
   button.onClick.Add(&player, "Play");
+  // A button that pops in scales itself: the squash holds the scale it finds at creation every
+  // frame, so on such a button it would keep it at the pop's start (0: never seen) for good.
+  if (go.GetComponent<Vorning::DoScale>()) return;
   auto& squash = go.AddComponent<Vorning::BtnPressAnim>();
   squash.m_TargetScale = {0.92f, 0.92f, 1.0f};
   squash.m_SmoothTime = 0.08f;

@@ -46,7 +46,8 @@ engine::Text& PanelText(engine::Transform& parent, const std::string& name, cons
 engine::Text& OutlinedText(engine::Transform& parent, const std::string& name, const std::string& content,
                            engine::Vector2 size, float fontSize);
 
-// The click sound and the squash of a pressed button, on a button made elsewhere.
+// The click sound and the squash of a pressed button, on a button made elsewhere (no squash on a
+// button that pops in with a DoScale of its own: add that first).
 void AddButtonFeel(engine::Button& button);
 
 // A colour of the look's palette, `fallback` when it has none.

@@ -27,6 +27,7 @@
 #include "scenes/GameSounds.h"
 #include "scenes/PauseMenu.h"
 #include "scenes/PlaySession.h"
+#include "scenes/ResultsScreen.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/ShapeIcons.h"
 #include "services/Application.h"
@@ -468,7 +469,10 @@ TEST_F(GameSceneTest, ThePlayersTagFollowsTheSettingsName) {
   EXPECT_EQ(Prefs::GetString("Settings_UserName", "?"), " ") << "stored as typed";
 }
 
-TEST_F(GameSceneTest, TheCompletePanelComesASecondAfterTheLevelAndNextGoesBackThroughTheSplash) {
+// A second after the level is complete the results come up over the race: the level and the
+// place, then one card at a time (the unlock progress, the reward meter, the cash offer with
+// "NEXT"); the meter's base reward goes into the wallet, and "NEXT" goes back through the splash.
+TEST_F(GameSceneTest, TheResultsComeASecondAfterTheLevelStepByStepAndNextGoesBackThroughTheSplash) {
   std::vector<std::string> loads;
   SceneManager::Register("Splash", [&](World&) { loads.push_back("Splash"); });
   Build();
@@ -483,20 +487,65 @@ TEST_F(GameSceneTest, TheCompletePanelComesASecondAfterTheLevelAndNextGoesBackTh
   EXPECT_FALSE(scene.completePanel->activeSelf());
   RunSeconds(0.2);
   ASSERT_TRUE(scene.completePanel->activeSelf());
-  EXPECT_EQ(TextAt("Canvas/LevelComplete/Card/Place")->text(), "2nd");
-  EXPECT_EQ(TextAt("Canvas/LevelComplete/Card/Heading")->text(), "LEVEL 1 COMPLETE");
+  EXPECT_EQ(TextAt("Canvas/LevelComplete/Header/Place")->text(), "2nd");
+  EXPECT_EQ(TextAt("Canvas/LevelComplete/Header/Title")->text(), "LEVEL 1 COMPLETE");
+  EXPECT_FALSE(FindByPath(*world, "Canvas/PauseButton")->activeSelf()) << "nothing to pause now";
   ASSERT_EQ(scenes::PlaySession::results().size(), 1u);
   EXPECT_EQ(scenes::PlaySession::results()[0].place, "2nd");
 
-  // The panel covers the shape buttons: a tap there reaches nothing below.
+  // The results cover the shape buttons: a tap there reaches nothing below.
   const Shapes before = scene.player->currentShape;
   EventSystem::Of(*world).TapPath("Canvas/ShapeButtons/Button1");
   EXPECT_EQ(scene.player->currentShape, before);
 
+  const auto shows = [&](const char* path) {
+    GameObject* go = FindByPath(*world, path);
+    return go && go->activeInHierarchy();
+  };
+  // 1. The unlock progress, alone.
+  EXPECT_TRUE(shows("Canvas/LevelComplete/UnlockReward"));
+  EXPECT_FALSE(shows("Canvas/LevelComplete/RewardMeter"));
+  EXPECT_FALSE(shows(scenes::kNextButtonPath));
+  RunSeconds(4.0);  // its fill plays, then its button comes
+  ASSERT_TRUE(shows(scenes::kUnlockOkPath) || shows(scenes::kUnlockGetPath));
+  EventSystem::Of(*world).TapPath(shows(scenes::kUnlockOkPath) ? scenes::kUnlockOkPath : scenes::kUnlockGetPath);
+  // 2. The reward meter; declined, the base reward is the player's.
+  EXPECT_FALSE(shows("Canvas/LevelComplete/UnlockReward"));
+  EXPECT_TRUE(shows("Canvas/LevelComplete/RewardMeter"));
+  EXPECT_FALSE(shows(scenes::kNextButtonPath));
+  RunSeconds(2.0);
+  const int cash = Prefs::GetInt("Cash", 0);
+  EventSystem::Of(*world).TapPath(scenes::kMeterNoThanksPath);
+  EXPECT_EQ(Prefs::GetInt("Cash", 0), cash + scenes::kBaseReward);
+  RunSeconds(1.2);  // the meter is done a second after its grant
+  // 3. The coins fly to the counter, the cash offer and "NEXT".
+  EXPECT_FALSE(shows("Canvas/LevelComplete/RewardMeter"));
+  EXPECT_TRUE(shows("Canvas/LevelComplete/CashOffer"));
+  EXPECT_TRUE(shows("Canvas/LevelComplete/CoinBurst"));
+  RunSeconds(3.0);
+  EXPECT_EQ(TextAt("Canvas/LevelComplete/CashCounter/Amount")->text(), std::to_string(cash + scenes::kBaseReward));
+
+  // After the first level the rate prompt comes over them (the A/B level is 0 here).
+  ASSERT_TRUE(shows(scenes::kRateLaterPath));
+  EventSystem::Of(*world).TapPath(scenes::kRateLaterPath);
+  RunSeconds(1.0);
+  EXPECT_FALSE(shows(scenes::kRateLaterPath));
+
   EXPECT_TRUE(loads.empty());
+  ASSERT_TRUE(shows(scenes::kNextButtonPath));
   EventSystem::Of(*world).TapPath(scenes::kNextButtonPath);
+  EventSystem::Of(*world).TapPath(scenes::kNextButtonPath);  // once
   RunSeconds(0.1);
   EXPECT_EQ(loads, std::vector<std::string>{"Splash"});
+}
+
+// The place's medal colour on the results.
+TEST(ResultsScreen, ThePlaceTakesItsMedalColour) {
+  const struct {
+    const char* place;
+    const char* colour;
+  } table[] = {{"1st", "PlaceGold"}, {"2nd", "PlaceSilver"}, {"3rd", "PlaceBronze"}, {"4th", "Text"}, {"", "Text"}};
+  for (const auto& row : table) EXPECT_EQ(scenes::PlaceColourName(row.place), row.colour) << row.place;
 }
 
 }  // namespace
