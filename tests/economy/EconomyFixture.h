@@ -20,25 +20,13 @@
 #include "prefs/Prefs.h"
 #include "prefs/PrefsStore.h"
 #include "support/LogCapture.h"
+#include "support/RewardedAds.h"
 #include "ui/Ui.h"
 
 namespace economytest {
 
-// An ads front whose rewarded ads are watched when the test says so (Watch), by the dispatch.
-struct FakeAds : Vorning::AdsFront {
-  int rewardedShows = 0;
-  bool rewardedAvailable = true;
-  int bannerType() const override { return 0; }
-  void HideBanner() override {}
-  void HideBannerAdmob() override {}
-  void HideCollapsibleBannerAdmob() override {}
-  void ShowBannerMax() override {}
-  void ShowBannerAdmob() override {}
-  void ShowCollapsibleBannerAdmob() override {}
-  void ShowRewardedAd() override { ++rewardedShows; }
-  void ShowInterstitialMax() override {}
-  void ShowAppOpenAd() override {}
-  bool IsRewardedAvailable() const override { return rewardedAvailable; }
+// The shared rewarded-ads front; the dispatch hands out the reward when the test says so (Watch).
+struct FakeAds : test::RewardedAds {
   // The viewer earned the reward of the ad on screen.
   static void Watch() { Data_Tallowick::RewardedAdWatched(); }
 };

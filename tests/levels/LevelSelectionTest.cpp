@@ -17,6 +17,7 @@
 #include "race/VornButtons.h"
 #include "scene/SceneManager.h"
 #include "support/LogCapture.h"
+#include "support/RewardedAds.h"
 
 using engine::SceneManager;
 
@@ -24,21 +25,7 @@ namespace {
 
 constexpr int kLevels = 10;
 
-// An ads front that records the rewarded ads asked for; the test plays the viewer.
-struct FakeAds : Vorning::AdsFront {
-  int rewardedShown = 0;
-  int bannerType() const override { return 0; }
-  void HideBanner() override {}
-  void HideBannerAdmob() override {}
-  void HideCollapsibleBannerAdmob() override {}
-  void ShowBannerMax() override {}
-  void ShowBannerAdmob() override {}
-  void ShowCollapsibleBannerAdmob() override {}
-  void ShowRewardedAd() override { ++rewardedShown; }
-  void ShowInterstitialMax() override {}
-  void ShowAppOpenAd() override {}
-  bool IsRewardedAvailable() const override { return true; }
-};
+using FakeAds = test::RewardedAds;
 
 // The menu scene ("Menu": a selection screen of kLevels boxes, each a lock and a highlight) and a
 // stand-in for "Splash" that goes straight to the game: a level manager over kLevels levels.
@@ -161,7 +148,7 @@ TEST_P(LevelSelectionCases, LocksHighlightsAndOpensLevels) {
   EXPECT_EQ(LevelSelection::GetLevelvalue(0), 1) << "the first level is always unlocked";
 
   screen.WatchAdToPlayThisLevel(c.tap);
-  EXPECT_EQ(ads.rewardedShown, c.adsAsked);
+  EXPECT_EQ(ads.rewardedShows, c.adsAsked);
   if (c.adsAsked > 0) {
     EXPECT_EQ(Data_Tallowick::rewardIdx, Data_Tallowick::kLevelUnlock);
     EXPECT_EQ(LevelSelection::neededLevel, c.tap);
@@ -198,7 +185,7 @@ TEST_F(LevelSelectionTest, AnUnlockedBoxOpensWithoutAnAdTheNextTime) {
   ASSERT_EQ(played, 7);
   OpenMenu().WatchAdToPlayThisLevel(7);
   Frames(3);
-  EXPECT_EQ(ads.rewardedShown, 1) << "only the first tap asked for an ad";
+  EXPECT_EQ(ads.rewardedShows, 1) << "only the first tap asked for an ad";
   EXPECT_EQ(splashLoads, 2);
   EXPECT_EQ(played, 7);
 }

@@ -18,27 +18,14 @@
 #include "scenes/GameScene.h"
 #include "scenes/PlaySession.h"
 #include "services/Application.h"
+#include "support/RewardedAds.h"
 #include "ui/Ui.h"
 
 namespace {
 
 using namespace engine;
 
-// An ads front whose rewarded ads the test watches.
-struct Ads : Vorning::AdsFront {
-  int rewarded = 0;
-  int bannerType() const override { return 0; }
-  void HideBanner() override {}
-  void HideBannerAdmob() override {}
-  void HideCollapsibleBannerAdmob() override {}
-  void ShowBannerMax() override {}
-  void ShowBannerAdmob() override {}
-  void ShowCollapsibleBannerAdmob() override {}
-  void ShowRewardedAd() override { ++rewarded; }
-  void ShowInterstitialMax() override {}
-  void ShowAppOpenAd() override {}
-  bool IsRewardedAvailable() const override { return true; }
-};
+using Ads = test::RewardedAds;
 
 struct EconomyPanelsTest : ::testing::Test {
   std::unique_ptr<World> world;
@@ -110,7 +97,7 @@ TEST_F(EconomyPanelsTest, TheMetersClaimGrantsAndItsCoinsBringTheNewBalanceToThe
   meter.root->SetActive(true);
   Seconds(1.1);
   meter.claim->Press();
-  ASSERT_EQ(ads.rewarded, 1);
+  ASSERT_EQ(ads.rewardedShows, 1);
   EXPECT_EQ(Data_Tallowick::rewardIdx, Data_Tallowick::kCash);
   const int multiplier = meter.meter->multiplier;
   Data_Tallowick::RewardedAdWatched();

@@ -30,6 +30,7 @@
 #include "scenes/ResultsScreen.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/ShapeIcons.h"
+#include "scenes/game/GameSceneFixture.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
 
@@ -37,35 +38,9 @@ namespace {
 
 using namespace engine;
 
-const scenes::GameData& Shipped() {
-  static const scenes::GameData data = [] {
-    auto loaded = scenes::GameData::Load(VORNING_SOURCE_ASSETS);
-    if (!loaded) ADD_FAILURE() << loaded.error;
-    return loaded ? std::move(*loaded.value) : scenes::GameData{};
-  }();
-  return data;
-}
+using gametest::Shipped;
 
-struct GameSceneTest : ::testing::Test {
-  std::unique_ptr<World> world;
-  scenes::GameSceneObjects scene;
-
-  GameSceneTest() {
-    Screen::SetSize(540, 960);
-    Application::Reset();
-    scenes::PlaySession::Reset();
-    Random::Seed(3);
-    world = std::make_unique<World>(std::make_unique<ManualClock>());
-  }
-  ~GameSceneTest() override {
-    world.reset();
-    Assets::Clear();
-    SceneManager::ClearRegistry();
-    Prefs::DeleteAll();
-    Application::Reset();
-    scenes::PlaySession::Reset();
-  }
-  void Build() { scene = scenes::BuildGameScene(*world, Shipped()); }
+struct GameSceneTest : gametest::GameSceneFixture {
   void RunSeconds(double s) {
     const double end = world->time().unscaledTime + s;
     while (world->time().unscaledTime < end - 1e-9) world->Frame();

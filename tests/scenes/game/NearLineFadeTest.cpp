@@ -19,6 +19,7 @@
 #include "scenes/LevelData.h"
 #include "scenes/NearLineFade.h"
 #include "scenes/PlaySession.h"
+#include "scenes/game/GameSceneFixture.h"
 #include "services/Application.h"
 
 namespace {
@@ -92,11 +93,7 @@ TEST_F(NearLineFadeTest, ALineNearerTheCameraThanTheRacerFadesOutAndComesBackAsI
 // beam lies nearer the camera than the player's racer it is not drawn, and while it lies beyond
 // the racer by more than the fade depth it is drawn.
 TEST(NearLineFadeGame, TheLaserGateNeverCrossesTheScreenInFrontOfThePlayersRacer) {
-  static const scenes::GameData data = [] {
-    auto loaded = scenes::GameData::Load(VORNING_SOURCE_ASSETS);
-    if (!loaded) ADD_FAILURE() << loaded.error;
-    return loaded ? std::move(*loaded.value) : scenes::GameData{};
-  }();
+  const scenes::GameData& data = gametest::Shipped();
   std::optional<int> level;
   for (std::size_t i = 0; i < data.levels.size() && !level; ++i) {
     for (const scenes::StretchData& s : data.levels[i].track) {
@@ -106,16 +103,10 @@ TEST(NearLineFadeGame, TheLaserGateNeverCrossesTheScreenInFrontOfThePlayersRacer
     }
   }
   ASSERT_TRUE(level) << "no shipped level has a laser gate";
-  Screen::SetSize(540, 960);
-  Application::Reset();
-  scenes::PlaySession::Reset();
-  Random::Seed(1);
-  Prefs::SetInt("Demo_Levels", *level);
-  Application::SetLaunchFlag("lookahead");
-  Application::SetLaunchFlag("autoplay");
   {
-    World world(std::make_unique<ManualClock>());
-    const scenes::GameSceneObjects scene = scenes::BuildGameScene(world, data);
+    gametest::BotRace race(data, *level);
+    World& world = *race.world;
+    const scenes::GameSceneObjects& scene = race.scene;
     int hidden = 0, drawn = 0;
     for (int frame = 0; frame < 60 * 25; ++frame) {
       world.Frame();
@@ -145,11 +136,6 @@ TEST(NearLineFadeGame, TheLaserGateNeverCrossesTheScreenInFrontOfThePlayersRacer
     EXPECT_GT(hidden, 5) << "the racer passes the gate and the beam is still in view behind it";
     EXPECT_GT(drawn, 60) << "the beam is seen ahead";
   }
-  Assets::Clear();
-  SceneManager::ClearRegistry();
-  Prefs::DeleteAll();
-  Application::Reset();
-  scenes::PlaySession::Reset();
 }
 
 }  // namespace

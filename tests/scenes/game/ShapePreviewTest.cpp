@@ -22,6 +22,7 @@
 #include "scenes/PlaySession.h"
 #include "scenes/ShapeIcons.h"
 #include "scenes/ShapePreview.h"
+#include "scenes/game/GameSceneFixture.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
 
@@ -29,34 +30,9 @@ namespace {
 
 using namespace engine;
 
-const scenes::GameData& Shipped() {
-  static const scenes::GameData data = [] {
-    auto loaded = scenes::GameData::Load(VORNING_SOURCE_ASSETS);
-    if (!loaded) ADD_FAILURE() << loaded.error;
-    return loaded ? std::move(*loaded.value) : scenes::GameData{};
-  }();
-  return data;
-}
+using gametest::Shipped;
 
-struct ShapePreviewTest : ::testing::Test {
-  std::unique_ptr<World> world;
-  scenes::GameSceneObjects scene;
-
-  ShapePreviewTest() {
-    Screen::SetSize(540, 960);
-    Application::Reset();
-    scenes::PlaySession::Reset();
-    Random::Seed(3);
-    world = std::make_unique<World>(std::make_unique<ManualClock>());
-  }
-  ~ShapePreviewTest() override {
-    world.reset();
-    Assets::Clear();
-    SceneManager::ClearRegistry();
-    Prefs::DeleteAll();
-    Application::Reset();
-    scenes::PlaySession::Reset();
-  }
+struct ShapePreviewTest : gametest::GameSceneFixture {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Frame();
   }

@@ -17,6 +17,7 @@
 #include "scenes/GameScene.h"
 #include "scenes/PlaySession.h"
 #include "scenes/ShapeOutline.h"
+#include "scenes/game/GameSceneFixture.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
 
@@ -24,14 +25,7 @@ namespace {
 
 using namespace engine;
 
-const scenes::GameData& Shipped() {
-  static const scenes::GameData data = [] {
-    auto loaded = scenes::GameData::Load(VORNING_SOURCE_ASSETS);
-    if (!loaded) ADD_FAILURE() << loaded.error;
-    return loaded ? std::move(*loaded.value) : scenes::GameData{};
-  }();
-  return data;
-}
+using gametest::Shipped;
 
 // The first shipped level offering the balloon and the car: the good bot goes up in the balloon
 // at the train and comes down as the car, the tallest shape leaving for a low one.
@@ -42,16 +36,10 @@ TEST(SwitchTag, ThePlayersTagStaysOverTheShapeSeenAndClearAboveItThroughEverySwi
       level = static_cast<int>(i);
   }
   ASSERT_TRUE(level);
-  Screen::SetSize(540, 960);
-  Application::Reset();
-  scenes::PlaySession::Reset();
-  Random::Seed(1);
-  Prefs::SetInt("Demo_Levels", *level);
-  Application::SetLaunchFlag("lookahead");
-  Application::SetLaunchFlag("autoplay");
   {
-    World world(std::make_unique<ManualClock>());
-    const scenes::GameSceneObjects scene = scenes::BuildGameScene(world, Shipped());
+    gametest::BotRace race(Shipped(), *level);
+    World& world = *race.world;
+    const scenes::GameSceneObjects& scene = race.scene;
     ASSERT_NE(scene.player, nullptr);
     int switching = 0, balloonLeaving = 0;
     for (int frame = 0; frame < 60 * 30; ++frame) {
@@ -87,11 +75,6 @@ TEST(SwitchTag, ThePlayersTagStaysOverTheShapeSeenAndClearAboveItThroughEverySwi
     EXPECT_GT(switching, 60) << "the bot switches several times";
     EXPECT_GT(balloonLeaving, 5) << "the balloon is left for the car at least once";
   }
-  Assets::Clear();
-  SceneManager::ClearRegistry();
-  Prefs::DeleteAll();
-  Application::Reset();
-  scenes::PlaySession::Reset();
 }
 
 }  // namespace
