@@ -15,15 +15,6 @@ using e2e::Outcome;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// The values written under `key`, in order.
-std::vector<int> Writes(const std::vector<json>& lines, const std::string& key) {
-  std::vector<int> out;
-  for (const json& l : lines) {
-    if (l["kind"] == "prefs" && l["op"] == "set" && l["key"] == key) out.push_back(l["value"].get<int>());
-  }
-  return out;
-}
-
 // The texts the cash counter was sent, with their times.
 std::vector<std::pair<double, std::string>> CashTexts(const std::vector<json>& lines) {
   std::vector<std::pair<double, std::string>> out;
@@ -65,7 +56,7 @@ TEST_F(EndToEnd, TheEconomyPanelsGrantByRewardedAdAndTheCounterShowsItWhenTheCoi
   }
   ASSERT_EQ(shows.size(), 3u);
   EXPECT_NEAR(shows[0], 2.5, 0.05);
-  const std::vector<int> cash = Writes(lines, "Cash");
+  const std::vector<int> cash = Stored<int>(lines, "Cash");
   ASSERT_EQ(cash.size(), 2u);
   const int meterReward = cash[0];
   EXPECT_TRUE(meterReward == 100 || meterReward == 200 || meterReward == 400) << meterReward;
@@ -81,14 +72,18 @@ TEST_F(EndToEnd, TheEconomyPanelsGrantByRewardedAdAndTheCounterShowsItWhenTheCoi
   EXPECT_EQ(values, (std::vector<std::string>{"", "0", std::to_string(meterReward), std::to_string(meterReward + 200)}));
   for (const auto& [t, v] : texts) {
     // Each grant shows after its coins' flight, a second or two after the ad.
-    if (v == std::to_string(meterReward)) EXPECT_GT(t, 5.0);
-    if (v == std::to_string(meterReward + 200)) EXPECT_GT(t, 15.0);
+    if (v == std::to_string(meterReward)) {
+      EXPECT_GT(t, 5.0);
+    }
+    if (v == std::to_string(meterReward + 200)) {
+      EXPECT_GT(t, 15.0);
+    }
   }
 
   // The upgrade of the second offered shape (the boat) and one showing of the unlock panel.
-  EXPECT_EQ(Writes(lines, "UpgradeCost_Boat"), (std::vector<int>{100}));
-  EXPECT_EQ(Writes(lines, "UnlockRewardSystem_CurrItemViewCount"), (std::vector<int>{1}));
-  EXPECT_TRUE(Writes(lines, "UnlockRewardSystem_CurrUnlockItemIdx").empty());
+  EXPECT_EQ(Stored<int>(lines, "UpgradeCost_Boat"), (std::vector<int>{100}));
+  EXPECT_EQ(Stored<int>(lines, "UnlockRewardSystem_CurrItemViewCount"), (std::vector<int>{1}));
+  EXPECT_TRUE(Stored<int>(lines, "UnlockRewardSystem_CurrUnlockItemIdx").empty());
 }
 
 }  // namespace

@@ -136,6 +136,16 @@ struct EndToEnd : ::testing::Test {
     }
     return out;
   }
+  // The values the run stored under `key`, in order (as json, or as `T`).
+  template <class T = json>
+  static std::vector<T> Stored(const std::vector<json>& lines, const std::string& key) {
+    std::vector<T> out;
+    for (const json& l : lines) {
+      if (l["kind"] == "prefs" && l.value("op", "") == "set" && l.value("key", "") == key)
+        out.push_back(l["value"].get<T>());
+    }
+    return out;
+  }
   static std::size_t IndexOf(const std::vector<json>& lines, const std::string& kind,
                              const std::string& field, const json& value) {
     for (std::size_t i = 0; i < lines.size(); ++i) {

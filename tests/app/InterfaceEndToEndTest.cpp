@@ -15,16 +15,6 @@ using e2e::Outcome;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// The values written under `key`, in order.
-std::vector<json> Stored(const std::vector<json>& lines, const std::string& key) {
-  std::vector<json> out;
-  for (const json& l : lines) {
-    if (l["kind"] == "prefs" && l.value("op", "") == "set" && l.value("key", "") == key)
-      out.push_back(l["value"]);
-  }
-  return out;
-}
-
 // Calls of an analytics service (kind "analytics") or of the review service (kind "service").
 int Calls(const std::vector<json>& lines, const std::string& service, const std::string& call,
           const std::string& name = "") {
