@@ -26,6 +26,7 @@
 #include "services/OfflineServices.h"
 #include "services/Services.h"
 #include "services/Settings.h"
+#include "support/OfflineServices.h"
 #include "ui/Ui.h"
 
 using namespace Vorning;
@@ -54,12 +55,8 @@ struct RateUsTest : ::testing::Test {
   std::vector<engine::Button*> buttons;
 
   RateUsTest() {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    test::StartServices();
     engine::Screen::SetSize(540, 960);
-    Services::Reset();
-    engine::Application::Reset();
-    engine::Settings::Set(json::object());
-    Prefs::Install(engine::PrefsStore::OpenInMemory());
     firebasecall::ResetForTests();
     RemoteAbTestingController::ResetForTests();
     Data_Tallowick::ResetForTests();
@@ -78,11 +75,9 @@ struct RateUsTest : ::testing::Test {
     RemoteAbTestingController::ResetForTests();
     Data_Tallowick::ResetForTests();
     RemoteServer::Replace({});
-    Services::Reset();
-    engine::Application::Reset();
     engine::Time::SetTimeScale(1.0f);
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
-    Prefs::Close();
+    test::StopServices();
   }
 
   void BuildPrompt() {
@@ -132,15 +127,7 @@ struct RateUsTest : ::testing::Test {
     world.Frame();
   }
 
-  std::vector<json> Lines(const std::string& kind) const {
-    std::vector<json> out;
-    std::istringstream in(trace.str());
-    for (std::string line; std::getline(in, line);) {
-      json j = json::parse(line);
-      if (j["kind"] == kind) out.push_back(j);
-    }
-    return out;
-  }
+  std::vector<json> Lines(const std::string& kind) const { return test::TraceLines(trace.str(), kind); }
   int AnalyticsCalls(const std::string& service, const std::string& call, const std::string& name) const {
     int n = 0;
     for (const json& j : Lines("analytics"))

@@ -27,6 +27,7 @@
 #include "services/Services.h"
 #include "services/Settings.h"
 #include "support/LogCapture.h"
+#include "support/OfflineServices.h"
 
 using engine::Application;
 using engine::ManualClock;
@@ -46,11 +47,7 @@ struct AdsManagerTest : ::testing::Test {
   std::vector<std::string> revenue;  // "max:<unit>" and "admob:<adType>"
 
   AdsManagerTest() {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    Services::Reset();
-    Application::Reset();
-    engine::Settings::Set(nlohmann::json::object());
-    Prefs::Install(engine::PrefsStore::OpenInMemory());
+    test::StartServices();
     AdsManager::ResetForTests();
     AdHandoffs::Reset();
     OfflineAds::behaviour().latencySeconds = 0.5;
@@ -67,9 +64,7 @@ struct AdsManagerTest : ::testing::Test {
     world.Frame();  // the front leaves the networks before they go
     AdsManager::ResetForTests();
     AdHandoffs::Reset();
-    Services::Reset();
-    Application::Reset();
-    Prefs::Close();
+    test::StopServices();
   }
 
   // An ads front with the settings' defaults replaced by test units; `before` runs on it before

@@ -25,6 +25,7 @@
 #include "services/Services.h"
 #include "services/Settings.h"
 #include "support/LogCapture.h"
+#include "support/OfflineServices.h"
 
 using engine::Application;
 using engine::ManualClock;
@@ -47,11 +48,7 @@ struct AnalyticsTest : ::testing::Test {
   std::ostringstream trace;
 
   AnalyticsTest() {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    Services::Reset();
-    Application::Reset();
-    engine::Settings::Set(json::object());
-    Prefs::Install(engine::PrefsStore::OpenInMemory());
+    test::StartServices();
     AdsManager::ResetForTests();
     AnalyticsManager::ResetForTests();
     firebasecall::ResetForTests();
@@ -67,22 +64,11 @@ struct AnalyticsTest : ::testing::Test {
     firebasecall::ResetForTests();
     Data_Tallowick::ResetForTests();
     AdHandoffs::Reset();
-    Services::Reset();
-    Application::Reset();
-    Prefs::Close();
+    test::StopServices();
   }
 
   // The analytics calls so far, as "service call name" texts, and their records.
-  std::vector<json> Records() const {
-    std::vector<json> out;
-    std::istringstream in(trace.str());
-    std::string line;
-    while (std::getline(in, line)) {
-      json j = json::parse(line);
-      if (j.value("kind", "") == "analytics") out.push_back(j);
-    }
-    return out;
-  }
+  std::vector<json> Records() const { return test::TraceLines(trace.str(), "analytics"); }
   std::vector<std::string> Calls() const {
     std::vector<std::string> out;
     for (const json& j : Records()) {
@@ -503,8 +489,8 @@ TEST_F(AnalyticsTest, RemoteChainByFetchOutcome) {
         on = true;
         continue;
       }
-      if (!on || line.rfind("Fetch", 0) != 0 && line.rfind("Remote data", 0) != 0 && line != "Current Data:" &&
-                     line.rfind("Latest", 0) != 0)
+      if (!on || (line.rfind("Fetch", 0) != 0 && line.rfind("Remote data", 0) != 0 && line != "Current Data:" &&
+                  line.rfind("Latest", 0) != 0))
         continue;
       if (auto p = line.find("(last fetch time "); p != std::string::npos) line = line.substr(0, p) + "(last fetch time *).";
       if (line.rfind("Fetch throttled until ", 0) == 0) line = "Fetch throttled until *";

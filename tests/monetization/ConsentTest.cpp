@@ -26,6 +26,7 @@
 #include "services/Services.h"
 #include "services/Settings.h"
 #include "support/LogCapture.h"
+#include "support/OfflineServices.h"
 
 using engine::SceneManager;
 using engine::World;
@@ -42,11 +43,7 @@ struct ConsentTest : ::testing::Test {
   test::LogCapture logs;
 
   ConsentTest() {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    Services::Reset();
-    engine::Application::Reset();
-    engine::Settings::Set(json::object());
-    engine::Prefs::Install(engine::PrefsStore::OpenInMemory());
+    test::StartServices();
     firebasecall::ResetForTests();
     SceneManager::ClearRegistry();
     OfflineBehaviour().latencySeconds = 0.2;
@@ -60,19 +57,9 @@ struct ConsentTest : ::testing::Test {
     world.Frame();
     SceneManager::ClearRegistry();
     firebasecall::ResetForTests();
-    Services::Reset();
-    engine::Application::Reset();
-    engine::Prefs::Close();
+    test::StopServices();
   }
-  std::vector<json> Lines(const std::string& kind) const {
-    std::vector<json> out;
-    std::istringstream in(trace.str());
-    for (std::string line; std::getline(in, line);) {
-      json j = json::parse(line);
-      if (j["kind"] == kind) out.push_back(j);
-    }
-    return out;
-  }
+  std::vector<json> Lines(const std::string& kind) const { return test::TraceLines(trace.str(), kind); }
   int SplashLoads() const {
     int n = 0;
     for (const json& j : Lines("scene")) n += j["event"] == "loaded" && j["name"] == "Splash";
