@@ -6,6 +6,7 @@
 #include "scenes/AutoPilot.h"
 #include "scenes/GameHud.h"
 #include "scenes/ResultsScreen.h"
+#include "scenes/StartScreen.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"
 #include "ui/UiPath.h"
@@ -115,13 +116,13 @@ void AddAutoplay(engine::World& world, const GameData& data, engine::GameObject&
     unstick.buttons = wired;
   }
 
-  // Through the results as a player in a hurry: on from the unlock progress, the reward meter
+  // "PLAY" on the start screen, then through the results as a player in a hurry: on from the unlock progress, the reward meter
   // declined (its "No thanks" comes a moment after it), the rate prompt put off when it comes,
   // then "Next".
   const struct {
     const char* path;
     float delay;
-  } taps[] = {{kUnlockOkPath, 1.5f},
+  } taps[] = {{kPlayButtonPath, 0.5f},     {kUnlockOkPath, 1.5f},
               {kUnlockGetPath, 1.5f},
               {kMeterNoThanksPath, 2.5f},
               {kRateLaterPath, 1.5f},

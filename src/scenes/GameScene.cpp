@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
+#include "monetization/BannerShower.h"
 #include "monetization/FirebaseEventSender.h"
 #include "levels/Demo_LevelManager.h"
 #include "levels/Scenes.h"
@@ -31,6 +32,7 @@
 #include "scenes/RacerBuilder.h"
 #include "scenes/ShapePreview.h"
 #include "scenes/ShapeHint.h"
+#include "scenes/StartScreen.h"
 #include "scenes/TrackBuilder.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
@@ -77,7 +79,7 @@ RaceAssets RaceAssets::Get() {
   return a;
 }
 
-GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
+GameSceneObjects BuildGameScene(engine::World& world, const GameData& data, GameSceneOptions options) {
   engine::World::ConstructionScope scope(world);
   const RaceAssets assets = RaceAssets::Get();
   GameSceneObjects out;
@@ -110,6 +112,9 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
 
   const HudObjects hud = BuildGameHud(world, data.look, assets, *out.player, out.ais);
   out.buttons = hud.buttons;
+  // The banner shows before the race (the start screen) and is kept off the shape buttons: it
+  // hides while they show.
+  out.buttons->gameObject().AddComponent<BannerShower>();
   // A player stuck on a stretch its shape cannot cross sees the button that crosses it pulse.
   auto& hint = hud.buttons->gameObject().AddComponent<ShapeHint>();
   hint.player = out.player;
@@ -177,6 +182,8 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data) {
   out.pauseMenu =
       &BuildPauseMenu(hud.pause->transform(), *out.player, settings, *hud.pause, assets.levelComplete);
   out.pauseMenu->openLevels = OpenLevelSelect;
+  if (options.startScreen)
+    out.startScreen = &BuildStartScreen(hud.pause->transform(), out.buttons->gameObject(), *out.pauseMenu);
   // Built while the game is already paused (it went to the background during the splash): the
   // paused notification has been sent, so the race screen starts paused.
   if (engine::Application::isPaused()) hud.pause->OnApplicationPause(true);
@@ -241,7 +248,7 @@ void RegisterGameScene() {
       BuildDataErrorScene(world, error);
       return;
     }
-    BuildGameScene(world, *data);
+    BuildGameScene(world, *data, {.startScreen = true});
   });
 }
 

@@ -31,6 +31,7 @@ class VornButtons;
 namespace scenes {
 
 class PauseMenu;
+class StartScreen;
 
 // Racer i of every list below: 0 the player, 1 blue, 2 green, 3 red.
 inline constexpr std::size_t kRacerCount = 4;
@@ -70,11 +71,18 @@ struct GameSceneObjects {
   engine::GameObject* completePanel = nullptr;
   GamePause* pause = nullptr;
   PauseMenu* pauseMenu = nullptr;
+  StartScreen* startScreen = nullptr;  // with GameSceneOptions::startScreen
+};
+
+struct GameSceneOptions {
+  // The level's start screen (StartScreen.h) before the race: the race waits for "PLAY". The
+  // registered scene has it; tools and tests that race at once leave it out.
+  bool startScreen = false;
 };
 
 // Builds the game scene from `data` into `world` (inside the scene loader's construction scope, or
 // its own). `data` must outlive the scene.
-GameSceneObjects BuildGameScene(engine::World& world, const GameData& data);
+GameSceneObjects BuildGameScene(engine::World& world, const GameData& data, GameSceneOptions options = {});
 
 // The game data of the assets folder (Application::dataPath()), read and checked once per process;
 // nullptr with `error` set when it cannot be read.

@@ -1,6 +1,5 @@
 #include "scenes/ResultsScreen.h"
 
-#include "core/VoidChannelListener.h"
 #include "engine/Operations.h"
 #include "interface/TextBinders.h"
 #include "monetization/AdsHandler.h"
@@ -155,16 +154,6 @@ ResultsScreen BuildResultsScreen(engine::Transform& canvas, const RaceAssets& as
   out.next = &next;
 
   root.SetActive(false);
-  // The banner shows before the race and is kept off the shape buttons once the race is on.
-  GameObject& guard = engine::CreateUiObject(canvas, "RaceBannerGuard", {0.0f, 0.0f});
-  guard.AddComponent<BannerShower>();
-  guard.SetActive(false);
-  if (assets.gameStart) {
-    auto& on = canvas.gameObject().AddComponent<Vorning::VoidChannelListener>();
-    on.m_VoidChannelSO = assets.gameStart;
-    on.m_Response.Add(&guard, "SetActive", true);
-  }
-
   // Over the results: the rate prompt, which opens by itself at its level when the offer comes.
   RatePromptObjects rate = BuildRatePrompt(canvas);
   flow.rate = rate.holder;

@@ -143,8 +143,10 @@ TEST_F(EndToEnd, AutoplayRacesLevelAfterLevelAndASecondRunGoesOnFromTheStoredLev
 
 TEST_F(EndToEnd, TapsAndKeysSwitchThePlayerOnceTheRevealIsOver) {
   // The consent form is answered at about 1.6 s (headless, a second after it shows), "GamePlay"
-  // comes in at about 3.2 s; the shape buttons' reveal runs until about 5.5 s.
+  // comes in at about 3.2 s with its start screen; after PLAY the shape buttons' reveal runs until
+  // about 5.6 s.
   const fs::path script = Write("s.txt",
+                                "at 3.3 tap Canvas/StartScreen/Play       # the start screen\n"
                                 "at 4.2 tap Canvas/ShapeButtons/Button1   # during the reveal: nothing\n"
                                 "at 7.6 tap Canvas/ShapeButtons/Button1\n"
                                 "at 10.6 key 1\n"
@@ -171,7 +173,9 @@ TEST_F(EndToEnd, TapsAndKeysSwitchThePlayerOnceTheRevealIsOver) {
   for (const json& l : OfKind(lines, "ui")) {
     if (l["event"] == "click") clicks.emplace_back(l["rt"], l["path"]);
   }
-  ASSERT_GE(clicks.size(), 3u);
+  ASSERT_GE(clicks.size(), 4u);
+  EXPECT_EQ(clicks[0].second, "Canvas/StartScreen/Play");
+  clicks.erase(clicks.begin());
   EXPECT_NEAR(clicks[0].first, 4.2, 0.05);
   EXPECT_EQ(clicks[0].second, "Canvas/ShapeButtons/Button1");
   EXPECT_EQ(clicks[2].second, "Canvas/ShapeButtons/Button0") << "key 1 presses the first button";

@@ -118,6 +118,7 @@ TEST_F(LevelSelectRun, ALockedLevelWatchedToTheRewardIsPlayedAndStaysUnlocked) {
 // Opened from the pause panel this time.
 TEST_F(LevelSelectRun, ALockedLevelWhoseAdIsClosedEarlyStaysLockedAndTheCloseCrossGoesBackToTheGame) {
   const auto lines = Play("closed",
+                          "at 4 tap Canvas/StartScreen/Play\n"
                           "at 7.5 tap Canvas/PauseButton\n"
                           "at 8 tap Canvas/PausePanel/Card/Levels\n"
                           "at 9 tap Canvas/Card/Grid/Boxes/Level5\n"

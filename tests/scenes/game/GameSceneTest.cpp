@@ -30,6 +30,7 @@
 #include "scenes/ResultsScreen.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/ShapeIcons.h"
+#include "scenes/StartScreen.h"
 #include "scenes/game/GameSceneFixture.h"
 #include "services/Application.h"
 #include "ui/Ui.h"
@@ -521,6 +522,47 @@ TEST(ResultsScreen, ThePlaceTakesItsMedalColour) {
     const char* colour;
   } table[] = {{"1st", "PlaceGold"}, {"2nd", "PlaceSilver"}, {"3rd", "PlaceBronze"}, {"4th", "Text"}, {"", "Text"}};
   for (const auto& row : table) EXPECT_EQ(scenes::PlaceColourName(row.place), row.colour) << row.place;
+}
+
+}  // namespace
+
+namespace {
+
+// The game scene as the game registers it: the level's start screen first (its shapes' upgrade
+// cards, PLAY, SETTINGS); the race waits for PLAY (or a controller's confirm button), which brings
+// the shape buttons in and starts the reveal.
+TEST_F(GameSceneTest, TheStartScreenHoldsTheRaceUntilPlay) {
+  scene = scenes::BuildGameScene(*world, Shipped(), {.startScreen = true});
+  ASSERT_TRUE(scene.startScreen);
+  RunSeconds(5.0);
+  const auto shows = [&](const std::string& path) {
+    GameObject* go = FindByPath(*world, path);
+    return go && go->activeInHierarchy();
+  };
+  EXPECT_TRUE(shows(scenes::kStartScreenPath));
+  EXPECT_TRUE(shows(scenes::kPlayButtonPath));
+  EXPECT_TRUE(shows("Canvas/StartScreen/Settings"));
+  EXPECT_TRUE(shows("Canvas/StartScreen/Upgrade0"));
+  EXPECT_TRUE(shows("Canvas/StartScreen/Upgrade1"));
+  EXPECT_FALSE(shows("Canvas/StartScreen/Upgrade2")) << "level 1 offers two shapes";
+  EXPECT_FALSE(shows("Canvas/ShapeButtons"));
+  EXPECT_FALSE(shows(scenes::kPauseButtonPath));
+  EXPECT_TRUE(scene.player->isGamePaused) << "the race waits";
+  EventSystem::Of(*world).PressKey(Key::Escape);
+  EXPECT_FALSE(scene.pauseMenu->isOpen()) << "nothing to pause yet";
+
+  // SETTINGS opens the settings panel over it.
+  EventSystem::Of(*world).TapPath("Canvas/StartScreen/Settings");
+  EXPECT_TRUE(shows("Canvas/Settings"));
+  EventSystem::Of(*world).TapPath("Canvas/Settings/Card/Close");
+  RunSeconds(1.0);
+
+  EventSystem::Of(*world).GameKey("Confirm");  // a controller's A
+  EXPECT_FALSE(shows(scenes::kStartScreenPath));
+  EXPECT_TRUE(shows("Canvas/ShapeButtons"));
+  EXPECT_TRUE(shows(scenes::kPauseButtonPath));
+  RunSeconds(4.0);
+  EXPECT_FALSE(scene.player->isGamePaused) << "the reveal ran and the race is on";
 }
 
 }  // namespace
