@@ -17,6 +17,7 @@
 #include "scenes/FlowScenes.h"
 #include "scenes/GameScene.h"
 #include "scenes/PlaySession.h"
+#include "scenes/game/GameSceneFixture.h"
 #include "services/Application.h"
 #include "support/RewardedAds.h"
 #include "ui/Ui.h"
@@ -27,28 +28,18 @@ using namespace engine;
 
 using Ads = test::RewardedAds;
 
-struct EconomyPanelsTest : ::testing::Test {
-  std::unique_ptr<World> world;
+// Frames of 0.1 s and the ads front above.
+struct EconomyPanelsTest : gametest::GameSceneFixture {
   Ads ads;
 
-  EconomyPanelsTest() {
-    Screen::SetSize(540, 960);
-    Application::Reset();
-    scenes::PlaySession::Reset();
-    Random::Seed(3);
+  EconomyPanelsTest() : GameSceneFixture(0.1) {
     Data_Tallowick::ResetForTests();
     Vorning::AdsFront::SetLookup([this] { return static_cast<Vorning::AdsFront*>(&ads); });
-    world = std::make_unique<World>(std::make_unique<ManualClock>(0.1));
   }
   ~EconomyPanelsTest() override {
-    world.reset();
+    world.reset();  // before the ads front goes
     Vorning::AdsFront::SetLookup({});
     Data_Tallowick::ResetForTests();
-    Assets::Clear();
-    SceneManager::ClearRegistry();
-    Prefs::DeleteAll();
-    Application::Reset();
-    scenes::PlaySession::Reset();
   }
   Transform& Canvas() { return CreateCanvas(*world).transform(); }
   void Seconds(double s) {

@@ -38,17 +38,18 @@ inline void ClearAfterGameScene() {
 }
 
 // A portrait phone screen, a fresh play session and seeded random; the test builds the scene
-// (Build, or BuildGameScene with its own data) into `world`.
+// (Build, or BuildGameScene with its own data) into `world`, whose frames are 1/60 s or, where
+// given, `fixedStep` seconds each.
 struct GameSceneFixture : ::testing::Test {
   std::unique_ptr<engine::World> world;
   scenes::GameSceneObjects scene;
 
-  GameSceneFixture() {
+  explicit GameSceneFixture(double fixedStep = 0.0) {
     engine::Screen::SetSize(540, 960);
     engine::Application::Reset();
     scenes::PlaySession::Reset();
     engine::Random::Seed(3);
-    world = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>());
+    world = std::make_unique<engine::World>(std::make_unique<engine::ManualClock>(fixedStep));
   }
   ~GameSceneFixture() override {
     world.reset();
