@@ -51,10 +51,10 @@ std::string TitleAt(const std::vector<json>& lines, const json& game) {
 }
 
 struct LevelSelectRun : EndToEnd {
-  // The game from its first scene (the consent step, the splash, level 1); the app-open ad does
-  // not fill, so nothing else is on screen when the boxes are tapped.
+  // The game from its first scene (the consent step, the splash, level 1) after the quiet start:
+  // the app-open ad does not fill, so nothing else is on screen when the boxes are tapped.
   std::vector<json> Play(const std::string& name, const std::string& steps) {
-    const fs::path script = Write(name + ".txt", "at 0 reachable on\nat 0 ad fill direct appopen off\n" + steps);
+    const fs::path script = Write(name + ".txt", kQuietStart + steps);
     const fs::path trace = dir / (name + ".jsonl");
     Outcome o = Run({"--headless", "--seed", "5", "--prefs", dir / "prefs.db", "--script", script, "--trace", trace});
     EXPECT_EQ(o.code, 0) << o.err;
