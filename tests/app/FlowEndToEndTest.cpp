@@ -3,6 +3,7 @@
 // watchdog with its no-connection panel over the game scene), offline at launch, and "RemoveAds"
 // set before the start.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,71 @@ TEST_F(EndToEnd, RemoveAdsAtStartLoadsOnlyTheRewardedAdsOfTheDirectNetwork) {
   }
   EXPECT_TRUE(rewarded);
   EXPECT_TRUE(OfKind(lines, "pause").empty()) << "no full-screen ad came up";
+}
+
+
+int StoredInt(const fs::path& prefs, const std::string& key) {
+  auto r = engine::PrefsStore::Open(prefs.string());
+  EXPECT_TRUE(r.store) << r.error;
+  return r.store ? r.store->GetInt(key) : -1;
+}
+
+double FirstTap(const std::vector<json>& lines, const std::string& path) {
+  for (const json& l : lines) {
+    if (l["kind"] == "ui" && l["event"] == "tap" && l.value("path", "") == path) return l["rt"];
+  }
+  return -1.0;
+}
+
+// From the first start to the end of level 1's results: the bot declines the reward meter, so the
+// wallet holds the base reward; and the same run with the reward claimed by a rewarded ad watched
+// to its end holds the base reward times the needle's multiplier (2, 4 or 8).
+TEST_F(EndToEnd, LevelOneRewardDeclinedGivesTheBaseRewardAndClaimedByAdItsMultiple) {
+  const fs::path declined = dir / "declined.db", trace = dir / "t.jsonl";
+  Outcome o = Run(Quiet({"--headless", "--seed", "7", "--autoplay", "--levels", "2", "--prefs", declined,
+                         "--trace", trace, "--max-seconds", "300"}));
+  ASSERT_EQ(o.code, 0) << o.err;
+  ASSERT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 2) << o.out;
+  EXPECT_EQ(StoredInt(declined, "Cash"), 50) << "the base reward of level 1 (level 2 ended the run at its finish)";
+  const auto lines = ReadTrace(trace);
+  const double declinedAt = FirstTap(lines, "Canvas/LevelComplete/RewardMeter/NoThanks");
+  ASSERT_GT(declinedAt, 0.0);
+  ASSERT_GT(FirstTap(lines, "Canvas/LevelComplete/Next"), declinedAt) << "and on to level 2";
+
+  // The same run, the meter claimed a moment before the bot would decline it and the ad watched.
+  const double claim = declinedAt - 1.0;
+  const fs::path claimed = dir / "claimed.db";
+  const fs::path script = Write("claim.txt", "at " + std::to_string(claim) +
+                                                 " tap Canvas/LevelComplete/RewardMeter/Claim\nat " +
+                                                 std::to_string(claim + 0.5) + " ad watch\n");
+  o = Run(Quiet({"--headless", "--seed", "7", "--autoplay", "--levels", "2", "--prefs", claimed, "--script",
+                 script, "--max-seconds", "300"}));
+  ASSERT_EQ(o.code, 0) << o.err;
+  const int cash = StoredInt(claimed, "Cash");
+  EXPECT_TRUE(cash == 100 || cash == 200 || cash == 400) << "50 times 2, 4 or 8: " << cash;
+}
+
+// On the start screen, an upgrade card bought by a rewarded ad: the shape's stored cost goes up a
+// level; the race then starts with PLAY.
+TEST_F(EndToEnd, AnUpgradeOnTheStartScreenIsBoughtByARewardedAd) {
+  const fs::path prefs = dir / "p.db", trace = dir / "t.jsonl";
+  const fs::path script = Write("s.txt",
+                                "at 3.8 tap Canvas/StartScreen/Upgrade0\n"
+                                "at 4.5 ad watch\n"
+                                "at 5 tap Canvas/StartScreen/Play\n"
+                                "at 9 quit\n");
+  Outcome o = Run(Quiet({"--headless", "--seed", "3", "--prefs", prefs, "--script", script, "--trace", trace}));
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_GT(StoredInt(prefs, "UpgradeCost_Human"), 50) << "level 2 of the runner";
+  const auto lines = ReadTrace(trace);
+  bool earned = false;
+  for (const json& l : OfKind(lines, "ad")) {
+    if (l.value("format", "") == "rewarded" &&
+        (l["op"] == "received_reward" || l["op"] == "user_earned_reward"))
+      earned = true;
+  }
+  EXPECT_TRUE(earned);
+  EXPECT_GT(FirstTap(lines, "Canvas/StartScreen/Play"), 0.0);
 }
 
 }  // namespace
