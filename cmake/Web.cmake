@@ -12,7 +12,11 @@ set(web "${VORNING_WEB_PREFIX}")
 add_compile_options(-pthread "$<$<COMPILE_LANGUAGE:CXX>:-fexceptions>"
                     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-isystem ${CMAKE_SOURCE_DIR}/src/platform/web/include>"
                     "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/src/platform/web/StdCompat.h>"
-                    "$<$<COMPILE_LANGUAGE:CXX>:-I${CMAKE_SOURCE_DIR}/src/platform>")
+                    "$<$<COMPILE_LANGUAGE:CXX>:-I${CMAKE_SOURCE_DIR}/src/platform>"
+                    # The coroutine types are the experimental ones under their std names.
+                    "$<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>"
+                    # EM_ASM blocks name their arguments $0, $1, ...
+                    "$<$<COMPILE_LANGUAGE:CXX>:-Wno-dollar-in-identifier-extension>")
 add_link_options(-pthread -fexceptions)
 
 function(vorning_web_library name)

@@ -69,7 +69,7 @@ test('the bot plays level 1 to its finish, the race shows its HUD, and the progr
   }
 });
 
-test('a tap on a shape button switches the player to that shape', async () => {
+test('after the consent tap the sound runs, and a tap on a shape button switches the player to that shape', async () => {
   const context = await session.browser.createBrowserContext();
   try {
     const { page, errors } = await openGame(session, `seed=4&fixed-step&trace=${trace}`, { context });
@@ -80,6 +80,10 @@ test('a tap on a shape button switches the player to that shape', async () => {
     await page.touchscreen.tap(270, 635);
     const shown = await waitFor('the race (LEVEL 1 shown)', async () =>
       raises(await readTrace(page, trace), 'LevelTitle').find((l) => l.value === 'LEVEL 1'), minutes(3));
+    // Sound: the browser lets the page's audio run after the first tap (the consent's).
+    await waitFor('the sound running', () =>
+      page.evaluate(() => Boolean(Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running')),
+    minutes(1));
     // The shape buttons' reveal runs for about 2.3 s after the level is shown.
     await waitFor('the shape buttons settled', async () => (await traceTime(page, trace)) >= shown.rt + 4, minutes(3));
     const before = raises(await readTrace(page, trace), 'ShapeChange_Player').length;

@@ -55,7 +55,24 @@ export async function openGame(session, query, { context } = {}) {
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(session.base + 'index.html?' + query, { waitUntil: 'load', timeout: minutes(2) });
-  return { page, lines, errors };
+  const game = { page, lines, errors };
+  current = game;
+  return game;
+}
+
+// The page a failed wait reports on: its frames, its last lines and errors.
+let current = null;
+async function describeGame() {
+  if (!current) return '';
+  let frames = '?';
+  try {
+    frames = await current.page.evaluate(() => (typeof Module !== 'undefined' && Module.vorningFrames) || 0);
+  } catch (e) {
+    frames = `unknown (${e.message})`;
+  }
+  return `\n  the page had drawn ${frames} frames` +
+         `\n  its last lines: ${JSON.stringify(current.lines.slice(-8))}` +
+         `\n  its errors: ${JSON.stringify(current.errors.slice(-4))}`;
 }
 
 // Waits until `check()` gives something truthy (polled), or fails saying what was waited for.
@@ -64,7 +81,9 @@ export async function waitFor(what, check, timeoutMs) {
   for (;;) {
     const value = await check();
     if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out after ${Math.round(timeoutMs / 1000)} s waiting for ${what}`);
+    if (Date.now() > end) {
+      throw new Error(`timed out after ${Math.round(timeoutMs / 1000)} s waiting for ${what}${await describeGame()}`);
+    }
     await new Promise((ok) => setTimeout(ok, 250));
   }
 }

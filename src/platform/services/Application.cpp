@@ -213,6 +213,11 @@ void Application::SetReachabilityOverride(std::optional<NetworkReachability> val
 }
 
 NetworkReachability Application::MachineReachability() {
+#if defined(__EMSCRIPTEN__)
+  // A page sees no network interfaces; the browser says whether it is online.
+  return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0 ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                                              : NetworkReachability::NotReachable;
+#endif
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
   bool up = false;
