@@ -84,8 +84,19 @@ test('after the consent tap the sound runs, and a tap on a shape button switches
     await waitFor('the sound running', () =>
       page.evaluate(() => Boolean(Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running')),
     minutes(1));
-    // The shape buttons' reveal runs for about 2.3 s after the level is shown.
-    await waitFor('the shape buttons settled', async () => (await traceTime(page, trace)) >= shown.rt + 4, minutes(3));
+    // The shape buttons' reveal runs for about 2.3 s of game time after the level is shown. A
+    // full-screen ad that comes up meanwhile (the app-open ad) waits for the player: its close
+    // button (top right) is tapped.
+    await waitFor('the shape buttons settled', async () => {
+      const lines = await readTrace(page, trace);
+      const ads = lines.filter((l) => l.kind === 'ad' && (l.op === 'presented' || l.op === 'dismissed'));
+      if (ads.length && ads[ads.length - 1].op === 'presented') {
+        await page.touchscreen.tap(487, 52);
+        await new Promise((ok) => setTimeout(ok, 1000));
+        return false;
+      }
+      return lines.length > 0 && lines[lines.length - 1].t >= shown.t + 4;
+    }, minutes(3));
     const before = raises(await readTrace(page, trace), 'ShapeChange_Player').length;
     // Button1, the right one of level 1's two (runner, car) at the bottom.
     await page.touchscreen.tap(350, 835);
