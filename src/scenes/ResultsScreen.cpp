@@ -7,6 +7,7 @@
 #include "scenes/EconomyPanels.h"
 #include "scenes/GameHud.h"
 #include "scenes/InterfacePanels.h"
+#include "scenes/MenuNavigator.h"
 #include "scenes/ScreenKit.h"
 #include "ui/Ui.h"
 
@@ -86,6 +87,7 @@ ResultsScreen BuildResultsScreen(engine::Transform& canvas, const RaceAssets& as
   dim.rectTransform().Stretch();  // also keeps taps off the race screen below
   GameObject& root = dim.gameObject();
   root.AddComponent<BannerShower>();  // a full screen: no banner over it
+  root.AddComponent<MenuNavigator>();
   engine::Transform& t = root.transform();
   out.root = &root;
 

@@ -11,6 +11,7 @@
 #include "monetization/BannerShower.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameSounds.h"
+#include "scenes/MenuNavigator.h"
 #include "ui/Ui.h"
 
 namespace scenes {
@@ -87,6 +88,7 @@ PanelParts MakePanel(Transform& parent, const std::string& name, const std::stri
   dim.rectTransform().Stretch();
   parts.root = &dim.gameObject();
   dim.gameObject().AddComponent<BannerShower>();  // a full screen: no banner over it
+  dim.gameObject().AddComponent<MenuNavigator>();  // the D-pad and confirm work its buttons
 
   const Color white = ScreenColor("Panel", {1.0f, 0.98f, 0.94f, 1.0f});
   const Color ribbon = ScreenColor("PanelRibbon", {0.23f, 0.62f, 0.95f, 1.0f});

@@ -6,7 +6,8 @@
 // button in the player's colour), secondary choices as smaller text buttons. Every button clicks
 // and squashes when pressed. The colours come from the look's palette ("Panel", "PanelRibbon",
 // "PanelInk", "HudDim", "HudButtonSelected", "HudButtonRim"), each with a fallback. A panel is a
-// full screen: while it shows, the ads banner is hidden (BannerShower).
+// full screen: while it shows, the ads banner is hidden (BannerShower), and a controller's D-pad and
+// confirm button (or the arrows and Enter) work its buttons (MenuNavigator).
 
 #include <string>
 

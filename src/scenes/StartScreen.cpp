@@ -4,6 +4,7 @@
 #include "race/Level.h"
 #include "race/Shapes.h"
 #include "scenes/EconomyPanels.h"
+#include "scenes/MenuNavigator.h"
 #include "scenes/PauseMenu.h"
 #include "scenes/ScreenKit.h"
 #include "ui/EventSystem.h"
@@ -68,6 +69,7 @@ void StartScreen::OnDisable() {
 StartScreen& BuildStartScreen(engine::Transform& canvas, engine::GameObject& shapeButtons, PauseMenu& pause) {
   engine::GameObject& screen = engine::CreateUiObject(canvas, "StartScreen", {0.0f, 0.0f});
   engine::RectTransform::Of(screen).Stretch();
+  screen.AddComponent<MenuNavigator>();
   auto& start = canvas.gameObject().AddComponent<StartScreen>();
   start.screen = &screen;
   start.shapeButtons = &shapeButtons;

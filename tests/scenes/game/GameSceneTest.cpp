@@ -30,6 +30,7 @@
 #include "scenes/ResultsScreen.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/ShapeIcons.h"
+#include "scenes/MenuNavigator.h"
 #include "scenes/StartScreen.h"
 #include "scenes/game/GameSceneFixture.h"
 #include "services/Application.h"
@@ -563,6 +564,39 @@ TEST_F(GameSceneTest, TheStartScreenHoldsTheRaceUntilPlay) {
   EXPECT_TRUE(shows(scenes::kPauseButtonPath));
   RunSeconds(4.0);
   EXPECT_FALSE(scene.player->isGamePaused) << "the reveal ran and the race is on";
+}
+
+}  // namespace
+
+namespace {
+
+// A controller's D-pad and its confirm button (or the arrows and Enter) work the panels: on the
+// pause panel Down chooses Resume, then Settings, Up goes back, Confirm presses the chosen one.
+TEST_F(GameSceneTest, TheDpadAndConfirmWorkThePausePanel) {
+  Build();
+  RunSeconds(4.0);
+  EventSystem& events = EventSystem::Of(*world);
+  events.GameKey("Pause");
+  ASSERT_TRUE(scene.pauseMenu->isOpen());
+  GameObject* panel = FindByPath(*world, scenes::kPausePanelPath);
+  auto* nav = panel->GetComponent<scenes::MenuNavigator>();
+  ASSERT_TRUE(nav);
+  EXPECT_EQ(scenes::MenuNavigator::Current(), nav) << "the panel on top answers";
+  events.GameKey("Down");
+  ASSERT_TRUE(nav->chosen());
+  EXPECT_EQ(nav->chosen()->gameObject().name(), "Resume");
+  EXPECT_TRUE(FindByPath(*world, "Canvas/PausePanel/Card/Resume/Focus")->activeSelf()) << "it wears the ring";
+  events.GameKey("Down");
+  EXPECT_EQ(nav->chosen()->gameObject().name(), "Settings");
+  EXPECT_FALSE(FindByPath(*world, "Canvas/PausePanel/Card/Resume/Focus")->activeSelf());
+  events.PressKey(Key::Up);  // the arrow keys too
+  EXPECT_EQ(nav->chosen()->gameObject().name(), "Resume");
+  events.PressKey(Key::Up);
+  EXPECT_EQ(nav->chosen()->gameObject().name(), "Quit") << "round to the last";
+  events.GameKey("Down");
+  events.GameKey("Confirm");
+  EXPECT_FALSE(scene.pauseMenu->isOpen()) << "Resume pressed";
+  EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 }  // namespace
