@@ -215,7 +215,9 @@ void UseGameData(GameData data) {
 
 const GameData* SharedGameData(std::string* error) {
   std::optional<Loaded<GameData>>& loaded = SharedLoad();
-  if (!loaded) loaded = GameData::Load(engine::Application::dataPath());
+  // A failed read is not kept: asked before the assets folder was set (a screen built on its own
+  // in a tool or test), the game's own start then reads the folder it names.
+  if (!loaded || !*loaded) loaded = GameData::Load(engine::Application::dataPath());
   if (!*loaded) {
     if (error) *error = loaded->error;
     return nullptr;

@@ -84,8 +84,9 @@ struct GameSceneOptions {
 // its own). `data` must outlive the scene.
 GameSceneObjects BuildGameScene(engine::World& world, const GameData& data, GameSceneOptions options = {});
 
-// The game data of the assets folder (Application::dataPath()), read and checked once per process;
-// nullptr with `error` set when it cannot be read.
+// The game data of the assets folder (Application::dataPath()), read and checked once per process
+// (a read that failed is tried again on the next call); nullptr with `error` set when it cannot be
+// read.
 const GameData* SharedGameData(std::string* error = nullptr);
 // Makes the game scene play `data` instead of the assets folder's (`vorning level try`: one level
 // file); before the first scene loads.

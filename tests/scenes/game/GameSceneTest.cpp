@@ -600,3 +600,24 @@ TEST_F(GameSceneTest, TheDpadAndConfirmWorkThePausePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asked before the assets folder is set (the rate prompt built in a scene of a tool or test), the
+// game data cannot be read; that failure is not kept, so the game's own start reads the folder.
+TEST(SharedGameData, AFailedReadIsTriedAgainOnceTheAssetsFolderIsSet) {
+  engine::Application::SetDataPath("");
+  std::string error;
+  // (Unless an earlier test of this program has a read kept already.)
+  if (!scenes::SharedGameData(&error)) {
+    EXPECT_FALSE(error.empty());
+  }
+  engine::Application::SetDataPath(VORNING_SOURCE_ASSETS);
+  const scenes::GameData* data = scenes::SharedGameData(&error);
+  ASSERT_NE(data, nullptr) << error;
+  EXPECT_FALSE(data->levels.empty());
+  EXPECT_EQ(scenes::SharedGameData(), data) << "and kept once read";
+  engine::Application::SetDataPath("");
+}
+
+}  // namespace
