@@ -97,6 +97,19 @@ test('after the consent tap the sound runs, and a tap on a shape button switches
       }
       return lines.length > 0 && lines[lines.length - 1].t >= shown.t + 4;
     }, minutes(3));
+    // The start screen before the race: its "PLAY" (centred, below the upgrade cards).
+    const clicks = async () => (await readTrace(page, trace)).filter((l) => l.kind === 'ui' && l.event === 'click');
+    const played = await waitFor('the race started with PLAY', async () => {
+      const c = (await clicks()).find((l) => /Play/i.test(l.path));
+      if (c) return c;
+      await page.touchscreen.tap(270, 740);
+      await new Promise((ok) => setTimeout(ok, 1500));
+      return null;
+    }, minutes(2));
+    await waitFor('the shape buttons settled', async () => {
+      const lines = await readTrace(page, trace);
+      return lines.length > 0 && lines[lines.length - 1].t >= played.t + 4;
+    }, minutes(3));
     const before = raises(await readTrace(page, trace), 'ShapeChange_Player').length;
     // Button1, the right one of level 1's two (runner, car) at the bottom.
     await page.touchscreen.tap(350, 835);
