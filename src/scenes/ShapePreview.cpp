@@ -78,7 +78,8 @@ Vorning::GameProgressSO& PreviewProgress(const GameData& data) {
 void InsetView::LateUpdate() {
   engine::Camera* cam = camera.Get();
   RectTransform* rt = view.Get();
-  if (!cam) return;
+  // Nothing is drawn without a window (a headless run): no need to find out where.
+  if (!cam || !world().rendering()) return;
   bool draw = rt && rt->gameObject().activeInHierarchy();
   if (draw) {
     Vector3 corners[4];

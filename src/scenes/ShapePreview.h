@@ -53,7 +53,8 @@ ShapePreviewObjects BuildShapePreview(engine::World& world, const GameData& data
                                       Vorning::VoidEventChannelSO* levelComplete);
 
 // Keeps an inset camera on the screen rect of a UI object: drawn there while the object shows and
-// is the top-most thing at its centre, not drawn otherwise. After every frame tick.
+// is the top-most thing at its centre, not drawn otherwise. After every frame tick, while the world
+// is drawn (a headless run leaves the camera as it is).
 class InsetView : public engine::Component {
  public:
   engine::Ref<engine::Camera> camera;

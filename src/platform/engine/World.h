@@ -146,6 +146,7 @@ class World {
   }
   // Whether step 9 runs (a window is attached).
   void SetRendering(bool on) { m_Rendering = on; }
+  bool rendering() const { return m_Rendering; }
 
   // Routines and invocations (components call these through their own methods).
   RoutineHandle StartRoutine(Component& owner, Routine routine);

@@ -107,6 +107,9 @@ TEST_F(ShapePreviewTest, TheViewDrawsOnlyUncoveredAndTheCardGoesWithItsCrossOrAt
   Frames(2);
   Camera& cam = PreviewCamera();
   EXPECT_TRUE(cam.inset());
+  EXPECT_FALSE(cam.enabled()) << "nothing is drawn in a headless run, so the view is not placed";
+  world->SetRendering(true);  // as with a window (no renderer here: step 9 has nothing to do)
+  Frames(1);
   EXPECT_TRUE(cam.enabled());
   EXPECT_NE(Camera::main(), &cam);
   // Its rect is the view's on the screen: the top right, square in canvas units.
