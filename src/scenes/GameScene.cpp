@@ -164,7 +164,7 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data, Game
   events.onGameComplete = assets.levelComplete;
   out.player->onReachedFinish.Add(&manager, "NextLevel");
   // The shape preview on the race screen, made after the manager: it shows the level played.
-  BuildShapePreview(world, data, hud.pause->transform(), assets.levelComplete);
+  const ShapePreviewObjects preview = BuildShapePreview(world, data, hud.pause->transform(), assets.levelComplete);
 
   // The player's settings: stored and applied here (the music switch on the level music), shown by
   // any settings screen bound to the same channels; the player's name tag follows the name.
@@ -182,8 +182,10 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data, Game
   out.pauseMenu =
       &BuildPauseMenu(hud.pause->transform(), *out.player, settings, *hud.pause, assets.levelComplete);
   out.pauseMenu->openLevels = OpenLevelSelect;
-  if (options.startScreen)
+  if (options.startScreen) {
     out.startScreen = &BuildStartScreen(hud.pause->transform(), out.buttons->gameObject(), *out.pauseMenu);
+    out.startScreen->preview = preview.card;
+  }
   // Built while the game is already paused (it went to the background during the splash): the
   // paused notification has been sent, so the race screen starts paused.
   if (engine::Application::isPaused()) hud.pause->OnApplicationPause(true);

@@ -3,7 +3,8 @@
 // buttons ("Canvas/ShapePreview/Shapes/Shape0" ...) show the shapes the level played offers, and a
 // small 3D view ("Canvas/ShapePreview/View") that shows the tapped shape's model turning on a
 // stage far below the track. It greets every level from its start and goes when its cross
-// ("Canvas/ShapePreview/Close") is tapped or the level is complete.
+// ("Canvas/ShapePreview/Close") is tapped, the race starts (PLAY on the start screen) or the level
+// is complete.
 //
 // It is the asset-driven shape switcher at work: VornerBtns on the buttons raises the tapped
 // ShapeSO on "PreviewShape", Vorner on the stage shows its model. Both read the progress asset

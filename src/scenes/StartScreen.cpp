@@ -44,6 +44,7 @@ void StartScreen::Play() {
   if (m_Played) return;
   m_Played = true;
   if (engine::GameObject* s = screen.Get()) s->SetActive(false);
+  if (engine::GameObject* p = preview.Get()) p->SetActive(false);
   if (engine::GameObject* b = pauseButton.Get()) b->SetActive(true);
   if (engine::GameObject* b = shapeButtons.Get()) b->SetActive(true);  // the reveal, then the race
 }

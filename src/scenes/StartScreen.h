@@ -27,6 +27,8 @@ class StartScreen : public engine::Component {
   engine::Ref<engine::GameObject> shapeButtons;
   engine::Ref<engine::GameObject> pauseButton;
   engine::Ref<engine::GameObject> upgrades[3];
+  // The shape preview card: it belongs to the screen before the race and goes with it at "PLAY".
+  engine::Ref<engine::GameObject> preview;
 
   bool played() const { return m_Played; }
   // By name: "PLAY".

@@ -548,6 +548,7 @@ TEST_F(GameSceneTest, TheStartScreenHoldsTheRaceUntilPlay) {
   EXPECT_FALSE(shows("Canvas/StartScreen/Upgrade2")) << "level 1 offers two shapes";
   EXPECT_FALSE(shows("Canvas/ShapeButtons"));
   EXPECT_FALSE(shows(scenes::kPauseButtonPath));
+  EXPECT_TRUE(shows("Canvas/ShapePreview")) << "the shape preview belongs to the start screen";
   EXPECT_TRUE(scene.player->isGamePaused) << "the race waits";
   EventSystem::Of(*world).PressKey(Key::Escape);
   EXPECT_FALSE(scene.pauseMenu->isOpen()) << "nothing to pause yet";
@@ -562,6 +563,7 @@ TEST_F(GameSceneTest, TheStartScreenHoldsTheRaceUntilPlay) {
   EXPECT_FALSE(shows(scenes::kStartScreenPath));
   EXPECT_TRUE(shows("Canvas/ShapeButtons"));
   EXPECT_TRUE(shows(scenes::kPauseButtonPath));
+  EXPECT_FALSE(shows("Canvas/ShapePreview")) << "the preview goes with the start screen";
   RunSeconds(4.0);
   EXPECT_FALSE(scene.player->isGamePaused) << "the reveal ran and the race is on";
 }
