@@ -7,6 +7,7 @@
 //       {{"DeactivateObject", &AIController::DeactivateObject}});
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -123,7 +124,10 @@ class ResponseListT {
     entries.push_back({std::move(target), std::move(operation), std::move(argument), false});
   }
 
+  // A response may take the list's owner away (a button that loads another scene at once, between
+  // frames): the list then calls nothing more and is not read again.
   void Invoke(Args... args) const {
+    const std::weak_ptr<const char> alive = m_Alive.token;
     auto entries_copy = entries;
     for (const ResponseEntry& e : entries_copy) {
       Arg a = e.argument;
@@ -131,9 +135,13 @@ class ResponseListT {
         if (e.passEventValue) a = ToArg(args...);
       }
       InvokeEntry(e, a);
+      if (alive.expired()) return;
     }
     auto listeners = m_Listeners;  // a listener may add or remove listeners
-    for (auto& [id, fn] : listeners) fn(args...);
+    for (auto& [id, fn] : listeners) {
+      fn(args...);
+      if (alive.expired()) return;
+    }
   }
 
  private:
@@ -148,8 +156,16 @@ class ResponseListT {
       return Arg{};
     }
   }
+  // Expires with the list; each list has its own (a copy gets a new one).
+  struct Life {
+    std::shared_ptr<const char> token = std::make_shared<const char>('\0');
+    Life() = default;
+    Life(const Life&) {}
+    Life& operator=(const Life&) { return *this; }
+  };
   std::vector<std::pair<int, std::function<void(Args...)>>> m_Listeners;
   int m_NextId = 1;
+  Life m_Alive;
 };
 
 using ResponseList = ResponseListT<>;

@@ -197,4 +197,51 @@ TEST_F(RoutineTest, ResponseListPassesTheEventValueOrAConstant) {
   EXPECT_FLOAT_EQ(sink.value, 0.75f);
 }
 
+// A response that takes the list's owner away at once (a button whose click loads another scene
+// between frames) ends the call: nothing after it runs and the gone list is not read again (the
+// sanitizer suite shows the read of freed memory this guards against).
+TEST_F(RoutineTest, ResponseListStopsWhenAResponseTakesItAway) {
+  struct Owner {
+    ResponseList onClick;
+  };
+  for (const bool byEntry : {true, false}) {
+    SCOPED_TRACE(byEntry ? "a designer entry" : "a code listener");
+    struct Remover : Component {
+      Owner* owner = nullptr;
+      void Remove() {
+        delete owner;
+        owner = nullptr;
+      }
+    };
+    static const bool ops = Operations::Define<Remover>({{"Remove", &Remover::Remove}});
+    (void)ops;
+    auto& remover = world.CreateObject("remover").AddComponent<Remover>();
+    remover.owner = new Owner;
+    int after = 0;
+    if (byEntry) {
+      remover.owner->onClick.Add(Ref<Object>(remover), "Remove");
+      remover.owner->onClick.Add(Ref<Object>(runner), "Hit");
+    } else {
+      remover.owner->onClick.AddListener([&remover] { remover.Remove(); });
+    }
+    remover.owner->onClick.AddListener([&after] { ++after; });
+    remover.owner->onClick.AddListener([&after] { ++after; });
+    const int hits = runner.hits;
+    remover.owner->onClick.Invoke();
+    EXPECT_EQ(remover.owner, nullptr);
+    EXPECT_EQ(runner.hits, hits);
+    EXPECT_EQ(after, 0);
+  }
+  // A copied list answers for itself: the copy's removal does not stop the original.
+  ResponseList original;
+  int calls = 0;
+  original.AddListener([&calls] { ++calls; });
+  {
+    ResponseList copy = original;
+    copy.Invoke();
+  }
+  original.Invoke();
+  EXPECT_EQ(calls, 2);
+}
+
 }  // namespace
