@@ -88,7 +88,8 @@ class Font {
   float m_Descent = -0.2f;
 };
 
-// UTF-8 to code points; invalid bytes read as U+FFFD.
+// UTF-8 to code points; each broken sequence (its longest valid start, or one stray byte) reads as
+// one U+FFFD. Encoding leaves out surrogates and values past U+10FFFF.
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
 

@@ -297,7 +297,9 @@ TEST(Utf8Test, RoundTripsAndReplacesBrokenBytes) {
   EXPECT_EQ(DecodeUtf8("a\xff"
                        "b"),
             (std::u32string{U'a', 0xFFFD, U'b'}));
-  EXPECT_EQ(DecodeUtf8("\xe2\x82"), (std::u32string{0xFFFD, 0xFFFD}));  // cut off
+  EXPECT_EQ(DecodeUtf8("\xe2\x82"), (std::u32string{0xFFFD}));  // cut off: one sequence, one mark
+  EXPECT_EQ(DecodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));  // an overlong '/' is no '/'
+  EXPECT_EQ(DecodeUtf8("\xed\xa0\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD}));  // a lone surrogate
   EXPECT_EQ(DecodeUtf8("\xf0\x9f\x98\x80").size(), 1u);
 }
 
