@@ -177,6 +177,8 @@ int Runner::Prepare() {
   Application::SetPersistentDataPath(fs::path(prefsPath).parent_path().string());
   // What the analytics services would have sent, beside the store.
   engine::services::EventLog::Open((fs::path(prefsPath).parent_path() / "analytics.jsonl").string());
+  // Consent once given is kept beside the store too (prefs.db: prefs.consent.json), for this store.
+  engine::services::Services::KeepConsentAt(fs::path(prefsPath).replace_extension(".consent.json").string());
 
   Application::SetLinkMode(m_Mode == RunMode::Windowed ? engine::LinkMode::Launch : engine::LinkMode::Record);
   if (m_Options.autoplay || m_Options.lookAhead) Application::SetLaunchFlag("autoplay");

@@ -7,7 +7,7 @@
 //   at 2.5 tap Canvas/Banner        the direct banner at the bottom on and off
 //   at 3 tap Canvas/Mrec            the mediation MREC on and off
 //   at 3.5 tap Canvas/Review        asks for a review, then launches it
-//   at 4 tap Canvas/Consent         the consent flow (update, load the form, show it)
+//   at 4 tap Canvas/Consent         the consent flow (forget the consent given, update, load the form, show it)
 //
 // Every paid impression goes to the attribution service and, as "ad_impression" and
 // "paid_ad_impression", to the event analytics, as the analytics front will send them.
@@ -223,6 +223,9 @@ void BuildServicesDemo(World& world) {
     sv::ConsentRequestParameters request;
     request.debug.geography = sv::DebugGeography::EEA;
     request.debug.testDeviceHashedIds = {"", sv::Services::consentTestDeviceId()};
+    // The player's choices are asked again: a consent given before (in this run or kept from an
+    // earlier one) is forgotten first.
+    sv::Services::consent().Reset();
     sv::Services::consent().Update(request, [weak](std::optional<sv::FormError> error) {
       sv::ConsentInformation& c = sv::Services::consent();
       if (error || !c.IsConsentFormAvailable() || c.consentStatus() != sv::ConsentStatus::Required) {

@@ -70,4 +70,43 @@ TEST_F(EndToEnd, StartupSendsConnectivityTwoSecondsAfterTheBootstrapByTheNetwork
   }
 }
 
+// Consent given on the first start is kept beside the store: the next start of the same store
+// goes from its update straight to the splash, without a form.
+TEST_F(EndToEnd, AReturningPlayersConsentIsKeptAndTheSplashComesAtOnce) {
+  const fs::path prefs = dir / "p.db";
+  struct Start {
+    bool formShown = false, formLoaded = false;
+    double updated = -1, splash = -1;
+  };
+  auto start = [&](const std::string& name) {
+    const fs::path trace = dir / (name + ".jsonl");
+    Outcome o = Run(Quiet({"--headless", "--seed", "2", "--prefs", prefs, "--max-seconds", "4", "--trace", trace}));
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    Start s;
+    for (const json& l : ReadTrace(trace)) {
+      if (l["kind"] == "service" && l["service"] == "consent") {
+        if (l["call"] == "show_form") s.formShown = true;
+        if (l["call"] == "load_form") s.formLoaded = true;
+        if (l["call"] == "updated" && s.updated < 0) {
+          s.updated = l["rt"];
+          EXPECT_EQ(l["status"], name == "first" ? "required" : "obtained");
+        }
+      }
+      if (l["kind"] == "scene" && l["event"] == "loaded" && l["name"] == "Splash" && s.splash < 0) s.splash = l["rt"];
+    }
+    return s;
+  };
+  const Start first = start("first");
+  EXPECT_TRUE(first.formShown);
+  EXPECT_GT(first.splash, first.updated + 1.0) << "after the form, answered a second after it shows";
+  EXPECT_TRUE(fs::is_regular_file(dir / "p.consent.json"));
+
+  const Start second = start("second");
+  EXPECT_FALSE(second.formLoaded);
+  EXPECT_FALSE(second.formShown);
+  ASSERT_GE(second.updated, 0.0);
+  EXPECT_NEAR(second.splash, second.updated, 0.05) << "the splash as the update answers";
+}
+
 }  // namespace

@@ -4,6 +4,10 @@
 // "consent" section; every completion arrives on a later frame. A shown form is a panel with an
 // accept button in the window (services/ServiceScreen.h); headless it is accepted after
 // "consent.acceptSeconds". Accepting makes the status Obtained.
+//
+// Obtained consent is kept for the next runs, as the phone's consent library keeps it on the
+// device: in a small file beside the preferences store (Services::KeepConsentAt), so a returning
+// player's update answers Obtained at once and no form is shown. Reset() forgets it.
 
 #include <functional>
 #include <memory>
@@ -48,6 +52,9 @@ class ConsentInformation {
   virtual ConsentStatus consentStatus() const = 0;
   virtual bool IsConsentFormAvailable() const = 0;
   virtual void LoadForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> done) = 0;
+  // Forgets the consent given, here and in what is kept for the next runs: the next update asks
+  // again.
+  virtual void Reset() = 0;
 };
 
 }  // namespace engine::services

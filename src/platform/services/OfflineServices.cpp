@@ -1,8 +1,19 @@
 #include "services/OfflineServices.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -326,6 +337,93 @@ class OfflineConsentForm final : public ConsentForm {
   OfflineConsent& m_Owner;
 };
 }  // namespace
+
+namespace {
+// The kept consent: {"status": "obtained", "at": "<UTC time it was given>"}.
+ConsentStatus ReadKeptConsent(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return ConsentStatus::Unknown;
+  std::string text;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const nlohmann::json kept = nlohmann::json::parse(text, nullptr, false);
+  if (!kept.is_object() || kept.value("status", nlohmann::json()) != "obtained") {
+    Log::Warning("Kept consent '" + path + "' cannot be read; the consent form asks again.");
+    return ConsentStatus::Unknown;
+  }
+  return ConsentStatus::Obtained;
+}
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+// Writes `text` to a file beside `path` and renames it over `path`: the old file or the new one,
+// never half of one. Empty when done, else why not.
+std::string WriteWhole(const std::string& path, const std::string& text) {
+  const std::string temp = path + ".new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return why;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(temp.c_str());
+    return why;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(temp.c_str());
+    return why;
+  }
+#if defined(__EMSCRIPTEN__)
+  // The page's save folder goes to IndexedDB, as after a write of the preferences store.
+  EM_ASM({ if (Module["vorningSaved"]) Module["vorningSaved"](); });
+#endif
+  return {};
+}
+}  // namespace
+
+OfflineConsent::OfflineConsent(std::string keptAt) : m_KeptAt(std::move(keptAt)) {
+  m_Status = ReadKeptConsent(m_KeptAt);
+}
+
+void OfflineConsent::Obtain() {
+  m_Status = ConsentStatus::Obtained;
+  if (m_KeptAt.empty()) return;
+  const nlohmann::json kept = {{"status", "obtained"}, {"at", UtcNow()}};
+  if (std::string why = WriteWhole(m_KeptAt, kept.dump() + "\n"); !why.empty()) {
+    Log::Warning("Consent cannot be kept in '" + m_KeptAt + "' (" + why +
+                 "); the consent form asks again at the next start.");
+  }
+}
+
+void OfflineConsent::Reset() {
+  m_Status = ConsentStatus::Unknown;
+  m_Updated = false;
+  TraceConsent("reset");
+  std::error_code ec;
+  if (!m_KeptAt.empty() && !std::filesystem::remove(m_KeptAt, ec) && ec) {
+    Log::Warning("Kept consent '" + m_KeptAt + "' cannot be removed (" + ec.message() + ").");
+  }
+}
 
 void OfflineConsent::Update(const ConsentRequestParameters& request,
                             std::function<void(std::optional<FormError>)> done) {

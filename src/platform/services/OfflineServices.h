@@ -115,15 +115,23 @@ class OfflineRemoteConfig final : public RemoteConfig {
 
 class OfflineConsent final : public ConsentInformation {
  public:
+  // `keptAt`: the file that keeps obtained consent between runs ("" = this run only). A kept
+  // "obtained" is the status from the start; a file that cannot be read is a warning and the
+  // player is asked again.
+  explicit OfflineConsent(std::string keptAt = {});
   void Update(const ConsentRequestParameters& request,
               std::function<void(std::optional<FormError>)> done) override;
   ConsentStatus consentStatus() const override;
   bool IsConsentFormAvailable() const override;
   void LoadForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> done) override;
-  // The form was accepted.
-  void Obtain() { m_Status = ConsentStatus::Obtained; }
+  void Reset() override;
+  // The form was accepted: Obtained, and kept (written whole, then put in place, so a run that
+  // dies leaves the old file or the new one). A file that cannot be written is a warning; the
+  // consent holds for this run.
+  void Obtain();
 
  private:
+  std::string m_KeptAt;
   ConsentStatus m_Status = ConsentStatus::Unknown;
   bool m_Updated = false;
   std::shared_ptr<int> m_Alive = std::make_shared<int>(0);  // completions check it is still there

@@ -24,6 +24,7 @@ struct State {
   std::unique_ptr<ServiceBootstrap> bootstrap;
   std::unique_ptr<RemoteConfig> remote;
   std::unique_ptr<ConsentInformation> consent;
+  std::string consentKeptAt;
   std::unique_ptr<ReviewService> review;
   std::unique_ptr<Haptics> haptics;
   std::unique_ptr<Toast> toast;
@@ -193,7 +194,14 @@ GameAnalytics& Services::gameAnalytics() { return Get<GameAnalytics, OfflineGame
 Attribution& Services::attribution() { return Get<Attribution, OfflineAttribution>(S().attribution); }
 ServiceBootstrap& Services::bootstrap() { return Get<ServiceBootstrap, OfflineBootstrap>(S().bootstrap); }
 RemoteConfig& Services::remoteConfig() { return Get<RemoteConfig, OfflineRemoteConfig>(S().remote); }
-ConsentInformation& Services::consent() { return Get<ConsentInformation, OfflineConsent>(S().consent); }
+ConsentInformation& Services::consent() {
+  if (!S().consent) S().consent = std::make_unique<OfflineConsent>(S().consentKeptAt);
+  return *S().consent;
+}
+void Services::KeepConsentAt(std::string path) {
+  S().consentKeptAt = std::move(path);
+  S().consent.reset();
+}
 ReviewService& Services::review() { return Get<ReviewService, OfflineReview>(S().review); }
 Haptics& Services::haptics() { return Get<Haptics, OfflineHaptics>(S().haptics); }
 Toast& Services::toast() { return Get<Toast, OfflineToast>(S().toast); }

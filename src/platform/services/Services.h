@@ -71,6 +71,11 @@ class Services {
   // ("<file>: ads.fill.direct.banner: expected true or false") when a field is wrong.
   static bool Configure(std::string* error);
 
+  // Where the offline consent keeps obtained consent between runs (the runner: beside the
+  // preferences store); "" keeps it for the run only, as after Reset(). A fresh consent service
+  // reads it.
+  static void KeepConsentAt(std::string path);
+
   // Another implementation in place of the offline one.
   static void Install(std::unique_ptr<MediationAds> mediation);
   static void Install(std::unique_ptr<DirectAds> direct);

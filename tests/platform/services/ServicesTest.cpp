@@ -268,6 +268,120 @@ TEST_F(ServicesTest, InTheWindowTheConsentFormWaitsForItsButton) {
   EXPECT_EQ(consent.consentStatus(), ConsentStatus::Obtained);
 }
 
+// Consent given in one run holds in the next one on the same kept file (the runner keeps it
+// beside the preferences store), until it is reset; another file is another player.
+TEST_F(ServicesTest, ObtainedConsentIsKeptForTheNextRunUntilReset) {
+  const fs::path kept = dir / "prefs.consent.json";
+  fs::remove(kept);
+  // Shows the form when the update asks for it (accepted headless); the status after all of it.
+  auto askAndAnswer = [&](bool* formShown) {
+    ConsentInformation& consent = Services::consent();
+    consent.Update({}, [](std::optional<FormError>) {});
+    Run(0.5);
+    *formShown = false;
+    if (consent.consentStatus() != ConsentStatus::Required) return consent.consentStatus();
+    std::shared_ptr<ConsentForm> form;
+    consent.LoadForm([&](std::shared_ptr<ConsentForm> f, std::optional<FormError>) { form = f; });
+    Run(0.5);
+    if (!form) return consent.consentStatus();
+    *formShown = true;
+    form->Show([](std::optional<FormError>) {});
+    Run(1.5);
+    return consent.consentStatus();
+  };
+  // A fresh start of the services on `file`, as a new run is.
+  auto newRun = [&](const fs::path& file) {
+    Configure(R"({"consent": {"status": "required"}})");
+    Services::KeepConsentAt(file.string());
+  };
+
+  bool shown = false;
+  newRun(kept);
+  EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Unknown);
+  EXPECT_EQ(askAndAnswer(&shown), ConsentStatus::Obtained);
+  EXPECT_TRUE(shown) << "a new player is asked";
+  ASSERT_TRUE(fs::exists(kept));
+  EXPECT_FALSE(fs::exists(kept.string() + ".new"));
+
+  newRun(kept);
+  EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Obtained) << "known before any update";
+  EXPECT_EQ(askAndAnswer(&shown), ConsentStatus::Obtained);
+  EXPECT_FALSE(shown) << "a returning player is not asked again";
+
+  newRun(dir / "other.consent.json");
+  EXPECT_EQ(askAndAnswer(&shown), ConsentStatus::Obtained);
+  EXPECT_TRUE(shown) << "another store, another player";
+
+  newRun(kept);
+  Services::consent().Reset();
+  EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Unknown);
+  EXPECT_FALSE(fs::exists(kept));
+  EXPECT_EQ(askAndAnswer(&shown), ConsentStatus::Obtained);
+  EXPECT_TRUE(shown) << "asked again after the reset, in the same run";
+  newRun(kept);
+  EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Obtained) << "given again, kept again";
+  Services::consent().Reset();
+  newRun(kept);
+  EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Unknown) << "the reset holds in the next run";
+
+  // Without a kept file (tests, a run with no store): this run only.
+  newRun("");
+  EXPECT_EQ(askAndAnswer(&shown), ConsentStatus::Obtained);
+  newRun("");
+  EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Unknown);
+}
+
+// A kept file that cannot be read asks the player again; one that cannot be written keeps the
+// consent for the run; each says so in one warning.
+TEST_F(ServicesTest, AKeptConsentThatCannotBeReadOrWrittenAsksAgain) {
+  struct Case {
+    const char* name;
+    std::string content;  // of the kept file ("" = a folder in its place)
+  };
+  for (const Case& c : {Case{"not json", "{\"status\": \"obt"}, Case{"another status", R"({"status": "required"})"},
+                        Case{"not an object", "[1, 2]"}, Case{"a folder", ""}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path kept = dir / "bad.consent.json";
+    fs::remove_all(kept);
+    if (c.content.empty()) {
+      fs::create_directories(kept);
+    } else {
+      std::ofstream(kept) << c.content;
+    }
+    const std::size_t before = Lines(trace.str(), "log").size();
+    Configure(R"({"consent": {"status": "required"}})");
+    Services::KeepConsentAt(kept.string());
+    EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Unknown);
+    Services::consent().Update({}, [](std::optional<FormError>) {});
+    Run(0.5);
+    EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Required);
+    std::shared_ptr<ConsentForm> form;
+    Services::consent().LoadForm([&](std::shared_ptr<ConsentForm> f, std::optional<FormError>) { form = f; });
+    Run(0.5);
+    ASSERT_TRUE(form);
+    form->Show([](std::optional<FormError>) {});
+    Run(1.5);
+    EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Obtained) << "the consent holds for the run";
+    std::vector<std::string> warnings;
+    const auto logs = Lines(trace.str(), "log");
+    for (std::size_t i = before; i < logs.size(); ++i) {
+      if (logs[i]["level"] == "warning") warnings.push_back(logs[i]["text"]);
+    }
+    // Read: every case warns; written: the bad file is replaced, except the folder in the way.
+    ASSERT_EQ(warnings.size(), c.content.empty() ? 2u : 1u) << ::testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find("cannot be read"), std::string::npos) << warnings[0];
+    if (c.content.empty()) {
+      EXPECT_NE(warnings[1].find("cannot be kept"), std::string::npos) << warnings[1];
+      EXPECT_TRUE(fs::is_directory(kept));
+    } else {
+      Configure("{}");
+      Services::KeepConsentAt(kept.string());
+      EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Obtained) << "the file was mended";
+    }
+    fs::remove_all(kept);
+  }
+}
+
 TEST_F(ServicesTest, ReviewOutcomesComeFromTheSettingsAndOperationsCanBeAwaited) {
   struct Case {
     const char* settings;
