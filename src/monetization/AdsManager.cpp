@@ -9,9 +9,11 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Operations.h"
+#include "engine/Routine.h"
 #include "engine/World.h"
 #include "graphics/Screen.h"
 #include "monetization/AdHandoffs.h"
+#include "monetization/UmpManager.h"
 #include "prefs/Prefs.h"
 #include "services/Application.h"
 #include "services/Services.h"
@@ -583,6 +585,17 @@ void AdsManager::LoadAd() {
 
 void AdsManager::ShowAppOpenAd() {
   if (AdsRemoved() || IsHuwaieDevice || isShowingAd) return;
+  if (UmpManager::formShowing()) {
+    // Never over the consent form: the ad comes once the player has answered it.
+    if (m_AfterConsentForm) return;
+    m_AfterConsentForm = true;
+    StartRoutine([](AdsManager* a) -> engine::Routine {
+      co_await engine::WaitUntil{[] { return !UmpManager::formShowing(); }};
+      a->m_AfterConsentForm = false;
+      a->ShowAppOpenAd();
+    }(this));
+    return;
+  }
   if (!ad) {
     LoadAd();
     return;

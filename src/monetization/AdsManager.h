@@ -8,7 +8,8 @@
 //
 // Start-up (Start): the mediation network's initialised handler, its key and initialisation, the
 // device check, the direct network's pause option, the direct rewarded ad, and unless "RemoveAds"
-// is 1 the direct interstitial and banners; the app-open ad; ShowAppOpenAd 5 s later. Retries of
+// is 1 the direct interstitial and banners; the app-open ad; ShowAppOpenAd 5 s later (held while
+// the consent form is up, and shown as it is answered). Retries of
 // the mediation formats wait 2, 4, 8 ... s (game time, by operation name) and start again at 2 s
 // after a success. Revenue and rewards go out through AdHandoffs. The operations by name are
 // registered for response lists (buttons) and timed invocation.
@@ -162,5 +163,6 @@ class AdsManager : public engine::Component, public Vorning::AdsFront {
   std::unique_ptr<Subscriptions> m_Subscriptions;
   engine::services::AppOpenAd* m_HandlersOn = nullptr;  // the app-open ad the handlers are on
   bool m_ReturnFromAppOpen = false;
+  bool m_AfterConsentForm = false;  // an app-open ad due while the consent form was up waits for it
   std::shared_ptr<engine::services::AppOpenAd> m_OnScreen;  // the app-open ad being shown  // an app-open ad came up: the return from it shows none
 };

@@ -71,7 +71,9 @@ void UmpManager::LoadForm() {
     me->_consentForm = std::move(form);
     const ConsentStatus status = Services::consent().consentStatus();
     if (status == ConsentStatus::Required && me->_consentForm) {
+      s_FormShowing = true;
       me->_consentForm->Show([self](std::optional<FormError> shown) {
+        s_FormShowing = false;
         if (UmpManager* m = self.Get()) m->OnFormShown(shown);
       });
       return;

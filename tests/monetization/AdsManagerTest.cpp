@@ -21,9 +21,12 @@
 #include "monetization/AdsHandler.h"
 #include "monetization/AdsManager.h"
 #include "monetization/BannerShower.h"
+#include "monetization/UmpManager.h"
 #include "prefs/Prefs.h"
 #include "services/Application.h"
+#include "scene/SceneManager.h"
 #include "services/OfflineAds.h"
+#include "services/ServiceScreen.h"
 #include "services/Services.h"
 #include "services/Settings.h"
 #include "support/LogCapture.h"
@@ -362,6 +365,35 @@ TEST_F(AdsManagerTest, TheAppOpenAdShowsFiveSecondsAfterStartUp) {
   ASSERT_NE(OfflineAds::showing(), nullptr);
   EXPECT_EQ(OfflineAds::showing()->format, AdFormat::AppOpen);
   EXPECT_TRUE(AdsManager::isShowingAd);
+}
+
+// The consent step's form waits for the player: neither the app-open ad due 5 s after start-up
+// nor one asked for by a return from the background comes over it; one comes as it is answered.
+TEST_F(AdsManagerTest, TheAppOpenAdNeverComesOverTheConsentFormAndShowsOnceItIsAnswered) {
+  using engine::SceneManager;
+  using engine::services::ServiceScreen;
+  SceneManager::ClearRegistry();
+  SceneManager::Register("Splash", [](World& w) { w.CreateObject("Splash"); });
+  ServiceScreen::SetWaitsForPlayer(true);
+  world.CreateObject("UmpManager").AddComponent<UmpManager>();
+  Front();
+  Run(8.0);
+  ASSERT_TRUE(ServiceScreen::consentFormUp());
+  EXPECT_EQ(OfflineAds::showing(), nullptr) << "over the consent form";
+  Application::SetPaused(true);
+  Application::SetPaused(false);
+  Run(2.0);
+  EXPECT_EQ(OfflineAds::showing(), nullptr) << "over the consent form, on the return";
+
+  ServiceScreen::AcceptConsent();
+  Run(0.2);
+  EXPECT_FALSE(ServiceScreen::consentFormUp());
+  ASSERT_NE(OfflineAds::showing(), nullptr) << "once the form is answered";
+  EXPECT_EQ(OfflineAds::showing()->format, AdFormat::AppOpen);
+  Run(6.0);  // it closes by itself after 4 s; the two held requests made one ad
+  EXPECT_EQ(OfflineAds::showing(), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Splash");
+  SceneManager::ClearRegistry();
 }
 
 TEST_F(AdsManagerTest, TwoAppOpenCallsWithinASecondShowOneAd) {
