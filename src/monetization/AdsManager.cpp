@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "graphics/Screen.h"
 #include "monetization/AdHandoffs.h"
+#include "monetization/BannerShower.h"
 #include "monetization/UmpManager.h"
 #include "prefs/Prefs.h"
 #include "services/Application.h"
@@ -694,6 +695,7 @@ void AdsManager::OnApplicationPause(bool paused) {
 
 void AdsManager::ResetForTests() {
   s_Instance = nullptr;
+  BannerShower::ResetForTests();
   AdsFront::SetLookup({});
   isInterstialAdPresent = false;
   IsHuwaieDevice = false;

@@ -3,6 +3,7 @@
 #include "monetization/AdsManager.h"
 
 void BannerShower::OnEnable() {
+  if (++s_Up > 1) return;  // hidden already, by the screen under this one
   AdsManager* ads = AdsManager::Instance();
   if (!ads) return;
   switch (ads->bannerType()) {
@@ -14,6 +15,8 @@ void BannerShower::OnEnable() {
 }
 
 void BannerShower::OnDisable() {
+  if (s_Up > 0) --s_Up;
+  if (s_Up > 0) return;  // another screen is still up
   AdsManager* ads = AdsManager::Instance();
   if (!ads) return;
   switch (ads->bannerType()) {

@@ -515,6 +515,49 @@ TEST_F(AdsManagerTest, BannerShowerHidesTheCurrentBannerByItsKindAndShowsItAgain
   }
 }
 
+// Two full screens up together (the rate prompt over the results): the banner stays hidden until
+// the last of them closes, in either order, and a screen opened and closed again over the other
+// brings nothing back.
+TEST_F(AdsManagerTest, TheBannerComesBackOnlyWhenTheLastOfSeveralScreensCloses) {
+  AdsManager& ads = Front();
+  NoAppOpenAtFive(ads);
+  Run(2.0);
+  ASSERT_EQ(ads.bannerType(), 2);
+  auto shown = [] {
+    for (const auto& b : OfflineAds::visibleBanners(360, 640))
+      if (b.unit == "d-collapsible") return true;
+    return false;
+  };
+  ASSERT_TRUE(shown());
+  for (bool underFirst : {true, false}) {
+    SCOPED_TRACE(underFirst ? "the top one closes first" : "the bottom one closes first");
+    engine::GameObject& results = world.CreateObject("Results");
+    results.AddComponent<BannerShower>();
+    Run(0.1);
+    EXPECT_FALSE(shown());
+    engine::GameObject& prompt = world.CreateObject("RatePrompt");
+    prompt.AddComponent<BannerShower>();
+    Run(0.1);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(BannerShower::screensUp(), 2);
+    (underFirst ? prompt : results).SetActive(false);
+    Run(1.0);
+    EXPECT_FALSE(shown()) << "another full screen is still up";
+    (underFirst ? prompt : results).SetActive(true);
+    (underFirst ? prompt : results).SetActive(false);
+    Run(1.0);
+    EXPECT_FALSE(shown());
+    (underFirst ? results : prompt).SetActive(false);
+    Run(1.0);
+    EXPECT_TRUE(shown()) << "the last one closed";
+    EXPECT_EQ(BannerShower::screensUp(), 0);
+    world.Destroy(results);
+    world.Destroy(prompt);
+    Run(0.1);
+    EXPECT_TRUE(shown()) << "screens that are down already bring nothing more";
+  }
+}
+
 TEST_F(AdsManagerTest, TheCollapsibleBannerAtACustomPlaceIsTruncatedAndTheRectangleIs200By240) {
   AdsManager& ads = Front([](AdsManager& a) {
     a.fixedPosition = false;
