@@ -51,6 +51,7 @@ engine::Routine CheckInternet::Check() {
     StartRoutine(Check());
   } else {
     engine::Time::SetTimeScale(0.0f);
+    m_Holds = true;
     if (engine::GameObject* panel = PanelToShow.Get()) panel->SetActive(true);
     Running = false;
     if (CurrentConnection == InternetConnection::Connected) CurrentConnection = InternetConnection::NotConnected;
@@ -64,5 +65,8 @@ void CheckInternet::Retry() {
   retryClicked = true;
   waitTime = 0.1f;
   StartRoutine(Check());
-  if (Reachable()) engine::Time::SetTimeScale(1.0f);
+  if (!Reachable()) return;
+  m_Holds = false;
+  // A game paused behind the panel stays paused: its own pause gives the time back.
+  if (!(keepsFrozen && keepsFrozen())) engine::Time::SetTimeScale(1.0f);
 }

@@ -5,6 +5,12 @@
 // 10 s while the network is there; offline, checking stops until the player taps retry, which
 // checks again 0.1 s later (and unfreezes at once when the network is back by then). A retry while
 // a check is scheduled only plays the tap sound. Kept across scene loads.
+//
+// The game may be paused by another hold as well (the race's pause panel): a retry that finds the
+// network then lets go of the game without unfreezing it (keepsFrozen), and that pause gives the
+// time back when it ends (holdsGame tells it whether the watchdog still holds the game).
+
+#include <functional>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -23,6 +29,12 @@ class CheckInternet : public engine::Component {
   bool retryClicked = false;
   bool Running = false;  // a check is scheduled, or the network was last found reachable
 
+  // Asked by a retry that finds the network: true while another pause holds the game (the game
+  // scene's pause panel), which then stays frozen until that pause ends.
+  std::function<bool()> keepsFrozen;
+  // The watchdog has frozen the game and not let go of it yet.
+  bool holdsGame() const { return m_Holds; }
+
   // The panel's retry button (operation "Retry").
   void Retry();
   bool IsNetConnected() const { return CurrentConnection == InternetConnection::Connected; }
@@ -37,4 +49,5 @@ class CheckInternet : public engine::Component {
 
  private:
   engine::Routine Check();
+  bool m_Holds = false;
 };

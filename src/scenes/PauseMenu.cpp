@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "interface/Settings.h"
+#include "monetization/CheckInternet.h"
 #include "race/GamePause.h"
 #include "race/PlayerController.h"
 #include "scenes/InterfacePanels.h"
@@ -42,7 +43,9 @@ void PauseMenu::Pause() {
   // Behind a full-screen ad (or in the background) GamePause holds the game already.
   if (engine::Application::isPaused() && engine::services::OfflineAds::showing()) return;
   m_Open = true;
-  m_TimeScale = engine::Time::timeScale();
+  // Frozen by the watchdog: the game runs at 1 once the network is back (its retry gives 1).
+  const CheckInternet* w = watchdog.Get();
+  m_TimeScale = w && w->holdsGame() ? 1.0f : engine::Time::timeScale();
   PlayerController* p = player.Get();
   m_PlayerPaused = p && p->isGamePaused;
   if (p) p->SetIsGamePaused(true);
@@ -60,12 +63,17 @@ void PauseMenu::Resume() {
   if (!m_Open) return;
   m_Open = false;
   if (Vorning::Settings* s = settings.Get()) {
-    s->SetTimeScale(m_TimeScale);
+    s->SetTimeScale(ScaleToGiveBack());
   } else {
-    engine::Time::SetTimeScale(m_TimeScale);
+    engine::Time::SetTimeScale(ScaleToGiveBack());
   }
   if (PlayerController* p = player.Get()) p->SetIsGamePaused(m_PlayerPaused);
   if (engine::GameObject* o = panel.Get()) o->SetActive(false);
+}
+
+float PauseMenu::ScaleToGiveBack() const {
+  const CheckInternet* w = watchdog.Get();
+  return w && w->holdsGame() ? 0.0f : m_TimeScale;
 }
 
 void PauseMenu::Quit() { engine::Application::Quit(); }
@@ -98,7 +106,7 @@ void PauseMenu::OnDisable() {
 }
 
 void PauseMenu::OnDestroy() {
-  if (m_Open) engine::Time::SetTimeScale(m_TimeScale);
+  if (m_Open) engine::Time::SetTimeScale(ScaleToGiveBack());
   m_Open = false;
 }
 
@@ -189,6 +197,14 @@ PauseMenu& BuildPauseMenu(engine::Transform& canvas, PlayerController& player, V
     PauseMenu* m = taker.Get();
     return m && m->TakePause();
   };
+  // The watchdog (kept from the boot scene) leaves a game paused here paused.
+  if (CheckInternet* watchdog = root.world().FindObjectOfType<CheckInternet>(true)) {
+    menu.watchdog = watchdog;
+    watchdog->keepsFrozen = [taker] {
+      PauseMenu* m = taker.Get();
+      return m && m->isOpen();
+    };
+  }
   return menu;
 }
 

@@ -8,6 +8,9 @@
 // player comes back to the window: the game goes on when they say so. The pause of one of the
 // game's own full-screen ads is not the player's: GamePause freezes and thaws around it as before.
 // Destroyed while open (the scene goes), it gives the time scale back.
+// The connectivity watchdog may hold the game frozen too (offline, behind its no-connection
+// panel): its retry leaves a game paused here paused, and Resume leaves a game it still holds
+// frozen; whichever lets go last runs the game again.
 
 #include <functional>
 #include <string>
@@ -16,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+class CheckInternet;
 class GamePause;
 class PlayerController;
 
@@ -39,6 +43,8 @@ class PauseMenu : public engine::Component {
   std::function<void()> openLevels;
   engine::Ref<engine::GameObject> settingsButton;
   engine::Ref<engine::GameObject> levelsButton;
+  // The connectivity watchdog, when the game has one.
+  engine::Ref<CheckInternet> watchdog;
 
   bool isOpen() const { return m_Open; }
 
@@ -58,6 +64,8 @@ class PauseMenu : public engine::Component {
 
  private:
   void OnKey(const std::string& key);
+  // The time scale to give back on resume: 0 while the watchdog still holds the game.
+  float ScaleToGiveBack() const;
   bool m_Open = false;
   float m_TimeScale = 1.0f;
   bool m_PlayerPaused = false;

@@ -18,6 +18,7 @@
 #include "prefs/Prefs.h"
 #include "race/AIController.h"
 #include "race/CameraController.h"
+#include "monetization/CheckInternet.h"
 #include "race/GamePause.h"
 #include "race/PlayerController.h"
 #include "race/VornButtons.h"
@@ -331,6 +332,75 @@ TEST_F(GameSceneTest, LeavingTheGamePausesItBehindThePausePanelUntilResume) {
   EXPECT_FALSE(progress.empty());
   assets.progress[0]->UnSub(recorder);
   Time::SetTimeScale(1.0f);
+}
+
+// The connectivity watchdog and the pause panel both hold the game, in either order: a retry that
+// finds the network leaves a paused game paused, Resume leaves a game frozen behind the
+// no-connection panel frozen, and whichever lets go last runs the game again at 1.
+TEST_F(GameSceneTest, TheWatchdogsRetryLeavesAPausedGamePausedAndTheLastToLetGoRunsIt) {
+  struct Case {
+    const char* name;
+    bool pausedFirst;    // paused, then offline; else offline, then paused
+    bool resumeOffline;  // Resume while still offline, then the retry
+  };
+  for (const Case& c : {Case{"paused, then offline", true, false}, Case{"offline, then paused", false, false},
+                        Case{"paused, offline, resumed offline", true, true}}) {
+    SCOPED_TRACE(c.name);
+    world = std::make_unique<World>(std::make_unique<ManualClock>());
+    Application::SetReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork, "test");
+    GameObject& offlinePanel = world->CreateObject("NoInternet");
+    CheckInternet* watchdog = nullptr;
+    {
+      World::ConstructionScope scope(*world);
+      watchdog = &world->CreateObject("CheckInternet").AddComponent<CheckInternet>();
+      watchdog->PanelToShow = &offlinePanel;
+    }
+    Build();
+    RunSeconds(6.0);  // the race runs; the watchdog's first check found the network
+    ASSERT_EQ(Time::timeScale(), 1.0f);
+    ASSERT_FALSE(watchdog->holdsGame());
+    GameObject* pausePanel = FindByPath(*world, scenes::kPausePanelPath);
+    auto goOffline = [&] {
+      Application::SetReachabilityOverride(NetworkReachability::NotReachable, "test");
+      RunSeconds(10.0);  // the next check, 10 s after the last
+      ASSERT_TRUE(watchdog->holdsGame());
+      ASSERT_TRUE(offlinePanel.activeSelf());
+    };
+    if (c.pausedFirst) {
+      EventSystem::Of(*world).GameKey("Pause");
+      goOffline();
+    } else {
+      goOffline();
+      EventSystem::Of(*world).GameKey("Pause");
+    }
+    ASSERT_TRUE(pausePanel->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    if (c.resumeOffline) {
+      EventSystem::Of(*world).TapPath(scenes::kResumeButtonPath);
+      RunSeconds(1.0);
+      EXPECT_EQ(Time::timeScale(), 0.0f) << "still frozen behind the no-connection panel";
+      EXPECT_FALSE(pausePanel->activeSelf());
+    }
+    Application::SetReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork, "test");
+    watchdog->Retry();
+    RunSeconds(1.0);
+    EXPECT_FALSE(offlinePanel.activeSelf());
+    if (!c.resumeOffline) {
+      const double gameTime = Time::time();
+      EXPECT_EQ(Time::timeScale(), 0.0f) << "the paused game stays paused";
+      EXPECT_TRUE(pausePanel->activeSelf());
+      EXPECT_TRUE(scene.player->isGamePaused);
+      RunSeconds(1.0);
+      EXPECT_EQ(Time::time(), gameTime);
+      EventSystem::Of(*world).TapPath(scenes::kResumeButtonPath);
+    }
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "the last hold let go";
+    EXPECT_FALSE(scene.player->isGamePaused);
+    EXPECT_FALSE(pausePanel->activeSelf());
+    world.reset();
+    gametest::ClearAfterGameScene();
+    Time::SetTimeScale(1.0f);
+  }
 }
 
 // The pause button, Escape and the controller's Start pause and resume; Quit ends the run; once the
