@@ -86,7 +86,9 @@ void NameTagPlacement::LateUpdate() {
     const engine::Vector3 top = camera->WorldToScreenPoint(at + camera->transform().up() * worldHeight);
     in.height = std::abs(top.y - screen.y);
   }
-  const TagPlacement placed = PlaceTag(in, minShare, maxShare);
+  TagPlacement placed = PlaceTag(in, minShare, maxShare);
+  if (const engine::GameObject* cover = coveredBy.Get(); cover && cover->activeInHierarchy())
+    placed.visible = false;
   if (f->gameObject().activeSelf() != placed.visible) f->gameObject().SetActive(placed.visible);
   if (!placed.visible) {
     m_HasPlaced = false;

@@ -249,6 +249,30 @@ TEST_F(GameSceneTest, NameTagsStayReadableAndClearOfTheControls) {
   EXPECT_GT(shown, 60 * 22);
 }
 
+// The results cover the race: no name tag shows over them (a racer close under the camera had its
+// tag over the results' header), while the place text alone still lets the tags show.
+TEST_F(GameSceneTest, NameTagsHideWhileTheResultsShow) {
+  Build();
+  RunSeconds(4.0);
+  auto tagsShown = [&] {
+    int n = 0;
+    for (const char* name : {"NameTag_Player", "NameTag_RacerBlue", "NameTag_RacerGreen", "NameTag_RacerRed"})
+      n += world->Find(name)->transform().Find("Canvas")->gameObject().activeSelf();
+    return n;
+  };
+  ASSERT_GE(tagsShown(), 1) << "the player's tag at least";
+  scenes::RaceAssets::Get().placeText->RaiseEvent("2nd");
+  scene.manager->NextLevel();
+  RunSeconds(0.5);
+  EXPECT_GE(tagsShown(), 1) << "the place text alone covers nothing";
+  RunSeconds(0.7);
+  ASSERT_TRUE(scene.completePanel->activeSelf());
+  for (int frame = 0; frame < 120; ++frame) {
+    world->Frame();
+    ASSERT_EQ(tagsShown(), 0) << "frame " << frame << " of the results";
+  }
+}
+
 TEST_F(GameSceneTest, NameTagsShowTheStoredPlayerNameOrYouAndAComputerNameEach) {
   const struct {
     const char* stored;
