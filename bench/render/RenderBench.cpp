@@ -12,7 +12,7 @@
 //                         percentile of the frames after the first splash;
 //   goal hitch            the longest of those frames.
 // VORNING_BENCH_SHOT=FILE also writes what the 2,000-mesh scene looks like; VORNING_BENCH_LEVELS=N
-// replays only the first N levels.
+// replays only the first N levels; VORNING_BENCH_PART=floor (or levels) runs only that part.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -319,7 +319,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  RenderAgainstFloor(*window);
-  ReplayLevels(*window);
+  // VORNING_BENCH_PART=floor or levels runs only that part (for profiling one of them).
+  const std::string part = std::getenv("VORNING_BENCH_PART") ? std::getenv("VORNING_BENCH_PART") : "";
+  if (part.empty() || part == "floor") RenderAgainstFloor(*window);
+  if (part.empty() || part == "levels") ReplayLevels(*window);
   return 0;
 }

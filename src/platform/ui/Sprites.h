@@ -36,12 +36,24 @@ class SpritePainter {
   // Coverage of a pixel (0 to 1) comes from 4 x 4 samples of this test.
   template <class Inside>
   void Fill(const Rect& bounds, const Color& c, Inside&& inside);
+  // The sample of pixel `pixel` at `k` (0 to 3) along one axis, as Fill takes it.
+  static float SampleAt(int pixel, int k) {
+    return static_cast<float>(pixel) + (static_cast<float>(k) + 0.5f) / 4.0f;
+  }
 
   Color Pixel(int x, int y) const;
   std::shared_ptr<Texture> ToTexture(std::string name) const;
   SpritePtr ToSprite(std::string name, Vector4 border = Vector4(0.0f)) const;
 
  private:
+  struct Axis;
+  // Fill for a test of the form inX(p.x) && inY(p.y) && length({offsetX(p.x), offsetY(p.y)}) <=
+  // radius (circles, rounded boxes), with the same samples and so the same pixels. The length
+  // only grows with either offset's size, so a pixel whose farthest sample passes (or nearest
+  // fails) needs no other sample tried: only pixels on the curved edge are sampled one by one.
+  template <class OffsetX, class OffsetY, class InX, class InY>
+  void FillRound(const Rect& bounds, const Color& c, float radius, OffsetX&& offsetX, OffsetY&& offsetY,
+                 InX&& inX, InY&& inY);
   void Blend(int x, int y, const Color& c, float coverage);
   int m_Width;
   int m_Height;
@@ -75,9 +87,7 @@ void SpritePainter::Fill(const Rect& bounds, const Color& c, Inside&& inside) {
       int hits = 0;
       for (int sy = 0; sy < 4; ++sy) {
         for (int sx = 0; sx < 4; ++sx) {
-          Vector2 p{static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
-                    static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f};
-          hits += inside(p) ? 1 : 0;
+          hits += inside(Vector2{SampleAt(x, sx), SampleAt(y, sy)}) ? 1 : 0;
         }
       }
       if (hits > 0) Blend(x, y, c, static_cast<float>(hits) / 16.0f);

@@ -1,5 +1,8 @@
 #include "UiTestKit.h"
 
+#include <cmath>
+#include <random>
+
 namespace uitest {
 namespace {
 
@@ -225,6 +228,123 @@ TEST_F(DrawTest, GeneratedSpritesAreWhiteShapesOnClear) {
   EXPECT_TRUE(Sprites::Has("icon_test"));
   EXPECT_EQ(Sprites::Get("icon_test")->texture()->width(), 64);
   EXPECT_EQ(Sprites::Load("/nonexistent/icon.png"), nullptr);
+}
+
+// The painter's circles, rounded boxes and polygons take shortcuts (pixels wholly inside or
+// outside, an edge's crossing worked out once per row of samples); they must give the very pixels
+// of trying every sample with the plain test (Fill), for any size, place and radius, whole or
+// fractional, partly off the canvas, blended over each other.
+TEST(SpritePainterTest, ShapesGiveThePixelsOfTryingEverySample) {
+  std::mt19937 random(7);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  struct Shape {
+    bool circle;
+    Rect rect;  // the box, or the circle's centre (x, y) and radius (width)
+    float radius;
+    std::vector<Vector2> polygon = {};  // instead, when it has points
+  };
+  std::vector<Shape> shapes = {
+      {false, {0, 0, 96, 96}, 30},       {false, {7, 7, 82, 82}, 23},  // a HUD button face
+      {false, {0, 0, 34, 34}, 16},       {false, {3.3f, 5.7f, 40.2f, 11.9f}, 40},  // radius above half
+      {false, {-10, 20, 60, 30}, 0},     {false, {50, 50, 60, 60}, 12.75f},        // off the canvas
+      {true, {32, 32, 20.5f, 0}, 20.5f}, {true, {0.37f, 63.1f, 9.9f, 0}, 9.9f},
+      {true, {40, 10, 0.1f, 0}, 0.1f}};
+  for (int k = 0; k < 60; ++k) {
+    if (k % 2 == 0) {
+      shapes.push_back({false, {uniform(-8, 60), uniform(-8, 60), uniform(0, 50), uniform(0, 50)}, uniform(0, 30)});
+    } else {
+      const float r = uniform(0, 30);
+      shapes.push_back({true, {uniform(-8, 72), uniform(-8, 72), r, 0}, r});
+    }
+  }
+  auto star = [](Vector2 c, float outer, float inner) {
+    std::vector<Vector2> pts;
+    for (int i = 0; i < 10; ++i) {
+      const float a = 1.5707964f + static_cast<float>(i) * 0.62831855f;
+      const float r = i % 2 == 0 ? outer : inner;
+      pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return pts;
+  };
+  shapes.push_back({false, {}, 0, star({32, 31}, 31, 13.5f)});
+  shapes.push_back({false, {}, 0, {{0, 0}, {10, 0}, {0, 10}}});
+  shapes.push_back({false, {}, 0, {{-5, 3}, {70, 20.5f}, {30, 30}, {40, 70}, {2, 40}}});  // not convex
+  for (int k = 0; k < 30; ++k) {
+    std::vector<Vector2> pts;
+    const int n = 3 + k % 6;
+    for (int i = 0; i < n; ++i) pts.push_back({uniform(-8, 72), uniform(-8, 72)});
+    shapes.push_back({false, {}, 0, pts});
+  }
+  const Color colours[] = {Colors::white, Color(0.2f, 0.6f, 0.9f, 0.55f), Color(1, 0.3f, 0.1f, 1)};
+  for (std::size_t n = 0; n < shapes.size(); n += 3) {
+    SpritePainter fast(64, 64), plain(64, 64);
+    for (std::size_t k = n; k < std::min(n + 3, shapes.size()); ++k) {
+      const Shape& s = shapes[k];
+      const Color& c = colours[k % 3];
+      if (!s.polygon.empty()) {
+        const std::vector<Vector2>& pts = s.polygon;
+        fast.FillPolygon(pts, c);
+        Vector2 lo = pts[0], hi = pts[0];
+        for (const Vector2& p : pts) {
+          lo = glm::min(lo, p);
+          hi = glm::max(hi, p);
+        }
+        plain.Fill(Rect::MinMax(lo, hi), c, [&](Vector2 p) {
+          bool in = false;
+          for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            if ((pts[i].y > p.y) != (pts[j].y > p.y) &&
+                p.x < (pts[j].x - pts[i].x) * (p.y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x) {
+              in = !in;
+            }
+          }
+          return in;
+        });
+      } else if (s.circle) {
+        const Vector2 centre{s.rect.x, s.rect.y};
+        fast.FillCircle(centre, s.radius, c);
+        plain.Fill(Rect(centre.x - s.radius, centre.y - s.radius, s.radius * 2, s.radius * 2), c,
+                   [&](Vector2 p) { return glm::length(p - centre) <= s.radius; });
+      } else {
+        const Rect& r = s.rect;
+        fast.FillRoundedRect(r, s.radius, c);
+        const float radius = std::min(s.radius, std::min(r.width, r.height) * 0.5f);
+        plain.Fill(r, c, [&](Vector2 p) {
+          if (!r.Contains(p)) return false;
+          Vector2 inner = glm::clamp(p, r.min() + Vector2(radius), r.max() - Vector2(radius));
+          return glm::length(p - inner) <= radius;
+        });
+      }
+    }
+    int differing = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) differing += !(fast.Pixel(x, y) == plain.Pixel(x, y));
+    EXPECT_EQ(differing, 0) << "shapes " << n << " to " << n + 2;
+  }
+}
+
+// The texture's bytes are each channel to the nearest of 255 steps, halves up, clamped to 0..1.
+TEST(SpritePainterTest, TextureBytesRoundToTheNearestStep) {
+  std::vector<float> values = {-1.0f, -0.0f, 0.0f, 1.0f, 2.0f, 0.5f / 255.0f, 1.5f / 255.0f, 254.5f / 255.0f};
+  for (int step = 0; step < 255; ++step) {
+    const float half = (static_cast<float>(step) + 0.5f) / 255.0f;
+    values.push_back(std::nextafter(half, 0.0f));
+    values.push_back(half);
+    values.push_back(std::nextafter(half, 1.0f));
+  }
+  for (int k = 0; k <= 4000; ++k) values.push_back(static_cast<float>(k) / 4000.0f);
+  const int width = static_cast<int>(values.size());
+  SpritePainter p(width, 1);
+  for (int x = 0; x < width; ++x) {
+    // A fully covering, fully opaque fill of one pixel writes its colour as it is.
+    const float v = values[static_cast<std::size_t>(x)];
+    p.Fill(Rect(static_cast<float>(x), 0, 0, 0), Color(v, v, v, 1.0f), [](Vector2) { return true; });
+  }
+  auto texture = p.ToTexture("steps");
+  for (int x = 0; x < width; ++x) {
+    const float v = std::clamp(p.Pixel(x, 0).r, 0.0f, 1.0f);
+    EXPECT_EQ(texture->pixels()[static_cast<std::size_t>(x) * 4], static_cast<std::uint8_t>(std::lround(v * 255.0f)))
+        << "value " << values[static_cast<std::size_t>(x)];
+  }
 }
 
 struct TextTest : UiTest {
