@@ -186,10 +186,14 @@ PauseMenu& BuildPauseMenu(engine::Transform& canvas, PlayerController& player, V
   }
   panel.root->SetActive(false);
   menu.panel = panel.root;
-  // "Settings" opens the settings panel over the pause panel.
+  // "Settings" opens the settings panel over the pause panel, and over the start screen, which is
+  // built after it: it goes to the front of the canvas as it opens.
   SettingsPanelObjects settingsPanel = BuildSettingsPanel(canvas);
   menu.openSettings = [shown = engine::Ref<engine::GameObject>(settingsPanel.panel)] {
-    if (engine::GameObject* p = shown.Get()) p->SetActive(true);
+    if (engine::GameObject* p = shown.Get()) {
+      p->transform().SetAsLastSibling();
+      p->SetActive(true);
+    }
   };
 
   engine::Ref<PauseMenu> taker(&menu);

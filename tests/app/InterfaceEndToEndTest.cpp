@@ -156,3 +156,26 @@ TEST_F(EndToEnd, TheGameFixesTheRatePromptsLevelOnItsFirstLaunch) {
 }
 
 }  // namespace
+
+// "SETTINGS" on a level's start screen opens the settings panel over the start screen: taps on the
+// upgrade cards and "PLAY" under it land on the panel, and "DONE" puts it away so that they reach
+// the start screen again.
+TEST_F(EndToEnd, TheSettingsOpenedFromTheStartScreenAreOverItsCards) {
+  const fs::path prefs = dir / "p.db", trace = dir / "t.jsonl";
+  const fs::path script = Write("s.txt",
+                                "at 3.5 tap Canvas/StartScreen/Settings\n"
+                                "at 4 tap Canvas/StartScreen/Upgrade0\n"
+                                "at 4.2 tap Canvas/StartScreen/Upgrade1\n"
+                                "at 4.5 tap Canvas/Settings/Card/Close\n"
+                                "at 5 tap Canvas/StartScreen/Upgrade1\n"
+                                "at 5.5 quit\n");
+  const Outcome o = Run(Quiet({"--headless", "--seed", "3", "--prefs", prefs, "--script", script, "--trace", trace}));
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto lines = ReadTrace(trace);
+  EXPECT_EQ(HitAt(lines, 3.5), "Canvas/StartScreen/Settings");
+  for (const double t : {4.0, 4.2}) {
+    EXPECT_EQ(HitAt(lines, t).rfind("Canvas/Settings/", 0), 0u) << "at " << t << " the tap hit " << HitAt(lines, t);
+  }
+  EXPECT_EQ(HitAt(lines, 4.5), "Canvas/Settings/Card/Close");
+  EXPECT_EQ(HitAt(lines, 5.0), "Canvas/StartScreen/Upgrade1") << "the panel is away";
+}
