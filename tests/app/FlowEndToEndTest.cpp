@@ -1,7 +1,7 @@
 // The whole game in headless runs of the executable, one path each: the services the boot scene
 // brings up for the run (the ads front with its app-open ad 5 s after start, the connectivity
-// watchdog with its no-connection panel over the game scene), offline at launch, and "RemoveAds"
-// set before the start.
+// watchdog with its no-connection panel over the game scene), offline at launch, "RemoveAds"
+// set before the start, the rewards of level 1, an upgrade, and the rate prompt at its level.
 
 #include <algorithm>
 #include <string>
@@ -186,6 +186,74 @@ TEST_F(EndToEnd, AnUpgradeOnTheStartScreenIsBoughtByARewardedAd) {
   }
   EXPECT_TRUE(earned);
   EXPECT_GT(FirstTap(lines, "Canvas/StartScreen/Play"), 0.0);
+}
+
+// The rate prompt at its level in the game: the remote value "rate" 1 fixes it at level 1 on the
+// first launch, so it opens on the results of level 2 (the stored level index 2 then) and not on
+// level 1's. Put off with "NOT NOW" it goes and nothing is rated; in the same run with five stars
+// tapped, the review flow runs, "Rated" is stored and the rate is reported; either way the results
+// go on to the next level.
+TEST_F(EndToEnd, TheRatePromptOpensOnTheResultsOfItsLevelAndNotBefore) {
+  const fs::path settings = Write("settings.json", R"({"remote": {"rate": "1"}})");
+  constexpr const char* kLater = "Canvas/RateUs/RateUsPanel/Card/Later";
+  constexpr const char* kFiveStars = "Canvas/RateUs/RateUsPanel/Card/Stars/Star5";
+  struct Run3 {
+    std::vector<json> lines;
+    std::vector<double> completes, nexts, laters;
+  };
+  auto play = [&](const std::string& name, const std::string& script) {
+    Run3 r;
+    const fs::path trace = dir / (name + ".jsonl");
+    Outcome o = Run(Quiet({"--headless", "--seed", "7", "--autoplay", "--levels", "3", "--prefs",
+                           dir / (name + ".db"), "--settings", settings, "--script", Write(name + ".txt", script),
+                           "--trace", trace, "--max-seconds", "400"}));
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 3) << o.out;
+    r.lines = ReadTrace(trace);
+    for (const json& l : r.lines) {
+      if (l["kind"] == "channel" && l["name"] == "LevelComplete") r.completes.push_back(l["rt"]);
+      if (l["kind"] == "ui" && l["event"] == "click" && l.value("path", "") == "Canvas/LevelComplete/Next")
+        r.nexts.push_back(l["rt"]);
+      if (l["kind"] == "ui" && l["event"] == "click" && l.value("path", "") == kLater) r.laters.push_back(l["rt"]);
+    }
+    return r;
+  };
+  auto rateEvents = [](const std::vector<json>& lines) {
+    std::vector<std::string> out;
+    for (const json& l : lines) {
+      const std::string n = l.value("name", "");
+      if (l["kind"] == "analytics" && n.rfind("rate_", 0) == 0) out.push_back(l.value("service", "") + " " + n);
+    }
+    return out;
+  };
+
+  // Put off: one "NOT NOW", on level 2's results, before its "NEXT".
+  const Run3 later = play("later", "");
+  EXPECT_EQ(Stored<int>(later.lines, "AB_TestingPrefForRateUs"), std::vector<int>{1});
+  ASSERT_EQ(later.completes.size(), 3u);
+  ASSERT_EQ(later.nexts.size(), 2u) << "on from the results of levels 1 and 2";
+  ASSERT_EQ(later.laters.size(), 1u) << "the prompt came once";
+  EXPECT_GT(later.laters[0], later.completes[1]) << "not on level 1's results";
+  EXPECT_LT(later.laters[0], later.nexts[1]) << "on level 2's results";
+  EXPECT_TRUE(Stored(later.lines, "Rated").empty()) << "put off is not rated";
+  EXPECT_TRUE(rateEvents(later.lines).empty());
+
+  // Rated five stars while the prompt is up (a moment before the bot would put it off).
+  const double tap = later.laters[0] - 0.7;
+  const Run3 rated = play("rated", "at " + std::to_string(tap) + " tap " + kFiveStars + "\n");
+  EXPECT_TRUE(rated.laters.empty()) << "the prompt went by itself after the rating";
+  EXPECT_EQ(Stored<int>(rated.lines, "Rated"), std::vector<int>{1});
+  EXPECT_EQ(rateEvents(rated.lines),
+            (std::vector<std::string>{"event_analytics rate_5", "game_analytics rate_5"}));
+  std::vector<std::string> review;
+  for (const json& l : rated.lines) {
+    if (l["kind"] == "service" && l["service"] == "review" && l["rt"].get<double>() > tap)
+      review.push_back(l.value("call", "") + (l.contains("error") ? " " + l["error"].get<std::string>() : ""));
+  }
+  EXPECT_EQ(review, (std::vector<std::string>{"request_review_flow", "review_flow_ready NoError",
+                                               "launch_review_flow", "review_flow_done NoError"}));
+  ASSERT_EQ(rated.nexts.size(), 2u) << "and on to level 3";
+  EXPECT_GT(rated.nexts[1], tap);
 }
 
 }  // namespace
