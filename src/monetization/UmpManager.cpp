@@ -84,6 +84,43 @@ void UmpManager::LoadForm() {
   });
 }
 
+void UmpManager::ShowPrivacyOptions(std::function<void()> done) {
+  if (s_Asking) return;
+  s_Asking = true;
+  auto finish = [done] {
+    s_Asking = false;
+    if (done) done();
+  };
+  Services::consent().Reset();
+  Services::consent().Update(ConsentRequest(), [finish](std::optional<FormError> error) {
+    engine::services::ConsentInformation& consent = Services::consent();
+    if (error) {
+      Log::Error("Consent information update failed: " + ErrorText(*error));
+      finish();
+      return;
+    }
+    if (consent.consentStatus() != ConsentStatus::Required || !consent.IsConsentFormAvailable()) {
+      Log::Info(std::string("Privacy choices: consent status ") + engine::services::ToString(consent.consentStatus()) +
+                ", nothing to ask");
+      finish();
+      return;
+    }
+    consent.LoadForm([finish](std::shared_ptr<ConsentForm> form, std::optional<FormError> loadError) {
+      if (loadError || !form) {
+        if (loadError) Log::Error("Consent form failed to load: " + ErrorText(*loadError));
+        finish();
+        return;
+      }
+      s_FormShowing = true;
+      form->Show([form, finish](std::optional<FormError> shown) {
+        s_FormShowing = false;
+        if (shown) Log::Error("Consent form failed: " + ErrorText(*shown));
+        finish();
+      });
+    });
+  });
+}
+
 void UmpManager::OnFormShown(const std::optional<FormError>& error) {
   if (error) {
     LoadSplash();

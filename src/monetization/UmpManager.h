@@ -4,6 +4,7 @@
 // and the outcomes with nothing left to ask included, so a player never stays on this scene.
 // While its form is up no ad comes over it (formShowing(): the ads front holds its app-open ad).
 
+#include <functional>
 #include <memory>
 
 #include "engine/Component.h"
@@ -24,6 +25,12 @@ class UmpManager : public engine::Component {
   // True from the form's show to its answer.
   static bool formShowing() { return s_FormShowing; }
 
+  // The player's privacy choices (the settings' "PRIVACY CHOICES"): the consent given is
+  // forgotten and asked for again with the same request and form as at the first start, without a
+  // scene change. `done` once answered, or when there is nothing to ask (errors logged). A call
+  // while one is under way does nothing.
+  static void ShowPrivacyOptions(std::function<void()> done = {});
+
  private:
   void OnConsentInfoUpdated(const std::optional<engine::services::FormError>& error);
   void LoadForm();
@@ -32,4 +39,5 @@ class UmpManager : public engine::Component {
   void LoadSplash();
   bool m_SplashLoaded = false;
   static inline bool s_FormShowing = false;
+  static inline bool s_Asking = false;  // privacy choices under way
 };

@@ -1,3 +1,4 @@
+#include "monetization/UmpManager.h"
 #include "scenes/InterfacePanels.h"
 
 #include <cmath>
@@ -198,19 +199,19 @@ SettingsChannels SettingsChannels::Shared() {
 SettingsPanelObjects BuildSettingsPanel(Transform& canvas, const SettingsChannels& channels) {
   engine::World::ConstructionScope scope(canvas.gameObject().world());
   SettingsPanelObjects out;
-  PanelParts parts = MakePanel(canvas, kSettingsPanelName, "SETTINGS", {760.0f, 1040.0f});
+  PanelParts parts = MakePanel(canvas, kSettingsPanelName, "SETTINGS", {760.0f, 1160.0f});
   out.panel = parts.root;
   Transform& face = parts.card->transform();
   parts.card->raycastTarget = true;  // a tap on the card is not a tap outside it
 
-  out.sound = &SwitchRow(face, "Sound", "Sound", "sound", 270.0f, channels.sound);
-  out.music = &SwitchRow(face, "Music", "Music", "music", 120.0f, channels.music);
-  out.haptic = &SwitchRow(face, "Haptic", "Vibration", "haptic", -30.0f, channels.haptic);
+  out.sound = &SwitchRow(face, "Sound", "Sound", "sound", 330.0f, channels.sound);
+  out.music = &SwitchRow(face, "Music", "Music", "music", 180.0f, channels.music);
+  out.haptic = &SwitchRow(face, "Haptic", "Vibration", "haptic", 30.0f, channels.haptic);
 
   Text& caption = PanelText(face, "NameLabel", "YOUR NAME", {640.0f, 70.0f}, 44.0f);
-  caption.rectTransform().SetAnchoredPosition({0.0f, -155.0f});
+  caption.rectTransform().SetAnchoredPosition({0.0f, -95.0f});
   engine::InputField& name = engine::CreateInputField(face, "Name", "Type your name", {640.0f, 110.0f});
-  name.rectTransform().SetAnchoredPosition({0.0f, -240.0f});
+  name.rectTransform().SetAnchoredPosition({0.0f, -180.0f});
   name.characterLimit = 16;  // what a name tag shows readably
   if (auto* field = name.GetComponent<Image>()) field->color = StarEmptyColor();
   if (channels.userName) {
@@ -220,9 +221,15 @@ SettingsPanelObjects BuildSettingsPanel(Transform& canvas, const SettingsChannel
   out.name = &name;
 
   engine::Button& close = MainButton(face, "Close", "DONE", {440.0f, 150.0f});
-  close.rectTransform().SetAnchoredPosition({0.0f, -405.0f});
+  close.rectTransform().SetAnchoredPosition({0.0f, -345.0f});
   close.onClick.Add(parts.root, "SetActive", false);
   out.close = &close;
+
+  // The consent form again, as the form itself says the settings offer.
+  engine::Button& privacy = TextButton(face, "Privacy", "PRIVACY CHOICES", {580.0f, 90.0f});
+  privacy.rectTransform().SetAnchoredPosition({0.0f, -480.0f});
+  privacy.onClick.AddListener([] { UmpManager::ShowPrivacyOptions(); });
+  out.privacy = &privacy;
 
   // A tap on the dim outside the card closes the panel too. No guard between taps: the first one
   // closes it, and the guard runs on game time, which stands still behind the pause panel (a panel

@@ -12,6 +12,8 @@
 //     Card/Haptic           ... a vibrating phone, the vibration channel
 //     Card/Name             the player's name field, two-way bound to the name channel
 //     Card/Close            "DONE": hides the panel
+//     Card/Privacy          "PRIVACY CHOICES": forgets the consent given and shows the consent
+//                           form again (UmpManager::ShowPrivacyOptions)
 //
 // It binds to the settings channels only (SettingsChannels::Shared(): the cached assets the game
 // scene's Settings listens to), so whatever is stored shows as soon as it opens, and a tap is
@@ -71,6 +73,7 @@ struct SettingsPanelObjects {
   engine::Toggle* haptic = nullptr;
   engine::InputField* name = nullptr;
   engine::Button* close = nullptr;
+  engine::Button* privacy = nullptr;  // "PRIVACY CHOICES": the consent form again
 };
 
 struct RatePromptObjects {

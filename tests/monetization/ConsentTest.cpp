@@ -3,8 +3,10 @@
 // FirebaseEventOnEnable with and without the bootstrap.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -109,6 +111,50 @@ TEST_P(ConsentByOutcome, EndsInSplashOnce) {
                             [&](const std::string& l) { return l.find(c.infoLine) != std::string::npos; }))
         << ::testing::PrintToString(logs.infos);
   }
+}
+
+// The settings' privacy choices: the consent given is forgotten (in what is kept too) and the
+// same form asked again, without a scene change; answered, it is kept again. With nothing to ask
+// (not required) it only says so.
+TEST_F(ConsentTest, PrivacyChoicesForgetTheConsentGivenAndAskAgain) {
+  namespace fs = std::filesystem;
+  const fs::path kept = fs::path(::testing::TempDir()) / ("vorning_privacy_" + std::to_string(::getpid()) + ".json");
+  fs::remove(kept);
+  Services::KeepConsentAt(kept.string());
+  OfflineBehaviour().latencySeconds = 0.2;
+  OfflineBehaviour().consentAcceptSeconds = 1.0;
+  SceneManager::LoadScene("Consent");
+  world.RunFor(3.0);
+  ASSERT_EQ(Services::consent().consentStatus(), ConsentStatus::Obtained);
+  ASSERT_TRUE(fs::exists(kept));
+  const std::size_t before = Consent().size();
+
+  int done = 0;
+  UmpManager::ShowPrivacyOptions([&] { ++done; });
+  UmpManager::ShowPrivacyOptions([&] { ++done; });  // under way: nothing more
+  EXPECT_FALSE(fs::exists(kept)) << "forgotten at once";
+  world.RunFor(0.5);
+  EXPECT_TRUE(UmpManager::formShowing());
+  EXPECT_EQ(done, 0);
+  world.RunFor(1.5);
+  EXPECT_FALSE(UmpManager::formShowing());
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(Services::consent().consentStatus(), ConsentStatus::Obtained);
+  EXPECT_TRUE(fs::exists(kept)) << "kept again";
+  const auto calls = Consent();
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
+            (std::vector<std::string>{"reset", "request_update", "updated", "load_form", "form_loaded",
+                                      "show_form", "form_closed"}));
+  EXPECT_EQ(SplashLoads(), 1) << "the step's own load only";
+
+  OfflineBehaviour().consentStatus = ConsentStatus::NotRequired;
+  UmpManager::ShowPrivacyOptions([&] { ++done; });
+  world.RunFor(2.0);
+  EXPECT_EQ(done, 2);
+  EXPECT_FALSE(Consent().back() == "show_form");
+  EXPECT_TRUE(logs.errors.empty());
+  Services::KeepConsentAt("");
+  fs::remove(kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,6 +24,7 @@
 #include "scenes/FlowScenes.h"
 #include "scenes/InterfacePanels.h"
 #include "services/Application.h"
+#include "services/ServiceScreen.h"
 #include "services/Services.h"
 #include "support/LogCapture.h"
 #include "ui/Ui.h"
@@ -118,6 +119,17 @@ TEST_F(InterfacePanelsTest, TheSettingsPanelShowsWhatIsStoredStoresWhatIsTappedA
   engine::EventSystem::Of(world).Tap({270.0f, 940.0f});
   world.Frame();
   EXPECT_FALSE(panel.panel->activeSelf());
+
+  // "PRIVACY CHOICES": the consent form again (the offline one, answered by itself a second on).
+  panel.panel->SetActive(true);
+  Frames(30);
+  Tap("Canvas/Settings/Card/Privacy");
+  Frames(50);
+  EXPECT_TRUE(engine::services::ServiceScreen::consentFormUp());
+  Frames(90);
+  EXPECT_FALSE(engine::services::ServiceScreen::consentFormUp());
+  EXPECT_EQ(engine::services::Services::consent().consentStatus(), engine::services::ConsentStatus::Obtained);
+  Tap("Canvas/Settings/Card/Close");
 
   // Behind the pause panel (game time stands still) it closes by a tap outside again and again.
   engine::Time::SetTimeScale(0.0f);
