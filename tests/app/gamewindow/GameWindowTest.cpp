@@ -3,87 +3,18 @@
 // racers), not a blank window, and the race screen is on it (title, level bar, shape buttons, and
 // the player's place once through the finish gate).
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/EndToEnd.h"
-#include "render/RgbaImage.h"
+#include "WindowTest.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using engine::Color;
-using engine::RgbaImage;
-using nlohmann::json;
+using namespace gamewindow;
 
-struct Box {
-  int x0, y0, x1, y1;  // pixels, top-left origin, x1 and y1 excluded
-};
-
-int Count(const RgbaImage& img, const Box& box, const Color& want, float tolerance) {
-  int n = 0;
-  for (int y = box.y0; y < box.y1; ++y) {
-    for (int x = box.x0; x < box.x1; ++x) {
-      const Color c = img.At(x, y);
-      n += std::abs(c.r - want.r) < tolerance && std::abs(c.g - want.g) < tolerance &&
-           std::abs(c.b - want.b) < tolerance;
-    }
-  }
-  return n;
-}
-
-// Distinct colours, in steps of 1/16 per channel.
-std::size_t Colours(const RgbaImage& img) {
-  std::set<int> seen;
-  for (int y = 0; y < img.height; y += 2) {
-    for (int x = 0; x < img.width; x += 2) {
-      const Color c = img.At(x, y);
-      seen.insert(static_cast<int>(c.r * 15.0f) * 256 + static_cast<int>(c.g * 15.0f) * 16 +
-                  static_cast<int>(c.b * 15.0f));
-    }
-  }
-  return seen.size();
-}
-
-struct GameWindow : ::testing::Test {
-  fs::path dir;
-  std::string err;
-
-  void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-      GTEST_SKIP() << "no display to open a window on (run under xvfb-run, or install xvfb)";
-    }
-    dir = fs::path(::testing::TempDir()) / ("vorning_gamewindow_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-
-  int Run(const std::vector<std::string>& args) {
-    const e2e::Outcome o = e2e::RunExecutable(dir, args);
-    err = o.err;
-    return o.code;
-  }
-
-  static RgbaImage Load(const fs::path& p) {
-    std::string error;
-    RgbaImage img = RgbaImage::LoadPng(p.string(), &error);
-    EXPECT_FALSE(img.empty()) << p << ": " << error;
-    return img;
-  }
-
+struct GameWindow : WindowTest {
   // A race with its race screen: sky, many colours, the white title, the two shape buttons of
   // level 1 with their dark icons, and the chequered finish flag at the end of the level bar.
   static void ExpectRaceWithHud(const RgbaImage& img, const std::string& what) {

@@ -4,93 +4,18 @@
 // no-connection panel and the level selection. Each picture is checked not blank (many colours,
 // no one colour over most of it) and kept in the build tree's "screens" folder.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/EndToEnd.h"
-#include "render/RgbaImage.h"
+#include "WindowTest.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using engine::Color;
-using engine::RgbaImage;
-using nlohmann::json;
+using namespace gamewindow;
 
-struct Screens : ::testing::Test {
-  fs::path dir;
-  std::string err;
-
-  void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-      GTEST_SKIP() << "no display to open a window on (run under xvfb-run, or install xvfb)";
-    }
-    dir = fs::path(::testing::TempDir()) / ("vorning_screens_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::create_directories(VORNING_SCREENS_DIR);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-
-  int Run(const std::vector<std::string>& args) {
-    const e2e::Outcome o = e2e::RunExecutable(dir, args);
-    err = o.err;
-    return o.code;
-  }
-
-  // Not blank: many colours, and no single colour over 80 % of the picture; kept as `name`.
-  void Check(const fs::path& shot, const std::string& name) {
-    SCOPED_TRACE(name);
-    std::string error;
-    const RgbaImage img = RgbaImage::LoadPng(shot.string(), &error);
-    ASSERT_FALSE(img.empty()) << shot << ": " << error;
-    std::map<int, int> counts;
-    int samples = 0;
-    for (int y = 0; y < img.height; y += 2) {
-      for (int x = 0; x < img.width; x += 2) {
-        const Color c = img.At(x, y);
-        ++counts[static_cast<int>(c.r * 15.0f) * 256 + static_cast<int>(c.g * 15.0f) * 16 +
-                 static_cast<int>(c.b * 15.0f)];
-        ++samples;
-      }
-    }
-    int most = 0;
-    for (const auto& [colour, n] : counts) most = std::max(most, n);
-    EXPECT_GT(counts.size(), 25u) << "a picture, not a blank window";
-    EXPECT_LT(most, samples * 8 / 10) << "not one colour over most of it";
-    std::error_code ec;
-    fs::copy_file(shot, fs::path(VORNING_SCREENS_DIR) / (name + ".png"), fs::copy_options::overwrite_existing, ec);
-    EXPECT_FALSE(ec) << ec.message();
-  }
-};
-
-std::vector<json> ReadTrace(const fs::path& p) {
-  std::vector<json> lines;
-  std::ifstream in(p);
-  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-  return lines;
-}
-
-// The real time (of the fixed step) of the first tap on `path`, or -1.
-double TapAt(const std::vector<json>& lines, const std::string& path) {
-  for (const json& l : lines) {
-    if (l["kind"] == "ui" && l["event"] == "tap" && l.value("path", "") == path) return l["rt"];
-  }
-  return -1.0;
-}
+using Screens = WindowTest;
 
 TEST_F(Screens, EveryScreenOfTheGameShowsAPicture) {
   // Online, the bot plays level 1; the pause panel and the settings on the way; a picture every
@@ -122,7 +47,7 @@ TEST_F(Screens, EveryScreenOfTheGameShowsAPicture) {
             0)
       << err;
   for (const char* name : {"consent", "splash", "start", "race", "pause", "settings"})
-    Check(dir / (std::string(name) + ".png"), name);
+    CheckAndKeep(dir / (std::string(name) + ".png"), name);
 
   const auto lines = ReadTrace(trace);
   const struct {
@@ -142,13 +67,13 @@ TEST_F(Screens, EveryScreenOfTheGameShowsAPicture) {
       if (t < tap - 0.05 && t > after) shot = &p;
     }
     ASSERT_NE(shot, nullptr) << r.name;
-    Check(*shot, r.name);
+    CheckAndKeep(*shot, r.name);
     after = tap;
   }
   // After "NEXT": the interstitial.
   for (const auto& [t, p] : late) {
     if (t > after + 1.0) {
-      Check(p, "interstitial");
+      CheckAndKeep(p, "interstitial");
       break;
     }
   }
@@ -167,8 +92,8 @@ TEST_F(Screens, EveryScreenOfTheGameShowsAPicture) {
                  (dir / "prefs2.db").string()}),
             0)
       << err;
-  Check(dir / "offline.png", "no-connection");
-  Check(dir / "levels.png", "level-selection");
+  CheckAndKeep(dir / "offline.png", "no-connection");
+  CheckAndKeep(dir / "levels.png", "level-selection");
 }
 
 }  // namespace
