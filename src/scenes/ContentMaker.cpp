@@ -38,11 +38,16 @@ class Maker {
   std::thread m_Thread;
 };
 
-// The bank the build writes beside the executable.
+// The bank the build writes beside the executable (in the browser's page: at the root of the
+// page's files, web/CMakeLists.txt).
 std::string BankBesideTheExecutable() {
+#if defined(__EMSCRIPTEN__)
+  return std::string("/") + kSoundBankFile;
+#else
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : (exe.parent_path() / kSoundBankFile).string();
+#endif
 }
 
 }  // namespace
@@ -54,8 +59,13 @@ void MakeContentInBackground() {
     // a few hundred). Without the file the maker synthesises them.
     const std::string bank = BankBesideTheExecutable();
     std::string error;
-    if (!bank.empty() && std::filesystem::exists(bank) && !GameSounds::LoadBank(bank, &error))
-      engine::Log::Warning(error + "; the sounds are made anew.");
+    if (!bank.empty() && std::filesystem::exists(bank)) {
+      if (GameSounds::LoadBank(bank, &error)) {
+        engine::Log::Info("Sounds from " + bank + " (any it lacks are made on the content thread).");
+      } else {
+        engine::Log::Warning(error + "; the sounds are made anew.");
+      }
+    }
     std::vector<std::function<void()>> pieces;
     pieces.emplace_back([] { ShapeIcons(); });
     std::vector<std::string> music;

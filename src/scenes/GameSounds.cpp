@@ -1,5 +1,6 @@
 #include "scenes/GameSounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -246,9 +247,12 @@ engine::AudioClipPtr GameSounds::Make(std::string_view name) {
 namespace {
 
 // The bank file: the magic and version, the number of clips, then per clip its name (length and
-// bytes), frequency, channels, sample count and the samples as 32-bit floats; little-endian as
-// written on this machine, read back only by the build that wrote it.
-constexpr char kBankMagic[8] = {'V', 'R', 'S', 'B', 'A', 'N', 'K', '1'};
+// bytes), frequency, channels, the form of its samples (kFloat32, or kPcm16: 16-bit, as steps from
+// sample to sample, see SaveBank), the sample count and the samples; little-endian as written on this machine, read back only by the build that wrote
+// it. A bank may hold some of the clips only: the others are synthesised as without a bank.
+constexpr char kBankMagic[8] = {'V', 'R', 'S', 'B', 'A', 'N', 'K', '2'};
+constexpr std::uint8_t kFloat32 = 0;
+constexpr std::uint8_t kPcm16 = 1;
 
 template <class T>
 void Put(std::string& out, const T& v) {
@@ -263,19 +267,44 @@ bool Take(const std::string& in, std::size_t& at, T& v) {
   return true;
 }
 
+bool IsMusic(const std::string& name) { return name.rfind("music", 0) == 0; }
+
 }  // namespace
 
-bool GameSounds::SaveBank(const std::string& path, std::string* error) {
-  std::string out(kBankMagic, sizeof kBankMagic);
-  Put(out, static_cast<std::uint32_t>(Names().size()));
+bool GameSounds::SaveBank(const std::string& path, std::string* error, SoundBankForm form) {
+  std::vector<std::string> names;
   for (const std::string& name : Names()) {
+    if (form.music || !IsMusic(name)) names.push_back(name);
+  }
+  std::string out(kBankMagic, sizeof kBankMagic);
+  Put(out, static_cast<std::uint32_t>(names.size()));
+  for (const std::string& name : names) {
     const engine::AudioClipPtr clip = Make(name);
+    const std::vector<float>& samples = clip->samples();
     Put(out, static_cast<std::uint32_t>(name.size()));
     out += name;
     Put(out, static_cast<std::int32_t>(clip->frequency()));
     Put(out, static_cast<std::int32_t>(clip->channels()));
-    Put(out, static_cast<std::uint64_t>(clip->samples().size()));
-    out.append(reinterpret_cast<const char*>(clip->samples().data()), clip->samples().size() * sizeof(float));
+    Put(out, form.pcm16 ? kPcm16 : kFloat32);
+    Put(out, static_cast<std::uint64_t>(samples.size()));
+    if (form.pcm16) {
+      // Each sample as its difference from the one before, the high bytes of the clip first and
+      // the low bytes after: a smooth sound then compresses to about two thirds of plain 16-bit
+      // samples (the page is sent compressed).
+      std::string high, low;
+      std::uint16_t last = 0;
+      for (float v : samples) {
+        const auto q = static_cast<std::uint16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+        const auto step = static_cast<std::uint16_t>(q - last);
+        last = q;
+        high += static_cast<char>(step >> 8);
+        low += static_cast<char>(step & 0xff);
+      }
+      out += high;
+      out += low;
+    } else {
+      out.append(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(float));
+    }
   }
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -287,10 +316,10 @@ bool GameSounds::SaveBank(const std::string& path, std::string* error) {
   return true;
 }
 
-bool GameSounds::LoadBank(const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& why) {
+std::optional<std::vector<engine::AudioClipPtr>> GameSounds::ReadBank(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<engine::AudioClipPtr>> {
     if (error) *error = "sound bank '" + path + "': " + why;
-    return false;
+    return std::nullopt;
   };
   std::ifstream file(path, std::ios::binary);
   if (!file) return fail("cannot be read");
@@ -305,32 +334,56 @@ bool GameSounds::LoadBank(const std::string& path, std::string* error) {
     return fail("not a sound bank of this version");
   std::size_t at = sizeof kBankMagic;
   std::uint32_t count = 0;
-  if (!Take(in, at, count) || count != Names().size()) return fail("holds other sounds than this game's");
-  std::vector<std::pair<std::string, engine::AudioClipPtr>> clips;
+  if (!Take(in, at, count) || count > Names().size()) return fail("holds other sounds than this game's");
+  std::vector<engine::AudioClipPtr> clips;
   for (std::uint32_t k = 0; k < count; ++k) {
     std::uint32_t length = 0;
     std::int32_t frequency = 0, channels = 0;
+    std::uint8_t form = 0;
     std::uint64_t samples = 0;
     if (!Take(in, at, length) || in.size() - at < length) return fail("cut short");
     std::string name = in.substr(at, length);
     at += length;
-    if (!Take(in, at, frequency) || !Take(in, at, channels) || !Take(in, at, samples))
+    if (!Take(in, at, frequency) || !Take(in, at, channels) || !Take(in, at, form) || !Take(in, at, samples))
       return fail("cut short");
     if (Recipes().find(name) == Recipes().end()) return fail("holds an unknown sound '" + name + "'");
-    if (frequency != engine::synth::kFrequency || channels != 1) return fail("damaged at '" + name + "'");
-    if (samples > (in.size() - at) / sizeof(float)) return fail("cut short");
+    for (const engine::AudioClipPtr& c : clips) {
+      if (c->name() == name) return fail("holds '" + name + "' twice");
+    }
+    if (frequency != engine::synth::kFrequency || channels != 1 || (form != kFloat32 && form != kPcm16))
+      return fail("damaged at '" + name + "'");
+    const std::size_t width = form == kPcm16 ? sizeof(std::int16_t) : sizeof(float);
+    if (samples > (in.size() - at) / width) return fail("cut short");
     std::vector<float> data(static_cast<std::size_t>(samples));
-    std::memcpy(data.data(), in.data() + at, data.size() * sizeof(float));
-    at += data.size() * sizeof(float);
-    for (float v : data)
-      if (!std::isfinite(v) || v < -1.0f || v > 1.0f) return fail("damaged at '" + name + "'");
-    clips.emplace_back(name, engine::AudioClip::FromSamples(name, std::move(data), frequency, channels));
+    if (form == kPcm16) {
+      const auto* high = reinterpret_cast<const unsigned char*>(in.data() + at);
+      const unsigned char* low = high + data.size();
+      std::uint16_t q = 0;
+      for (std::size_t i = 0; i < data.size(); ++i) {
+        q = static_cast<std::uint16_t>(q + ((high[i] << 8) | low[i]));
+        data[i] = std::max(-1.0f, static_cast<float>(static_cast<std::int16_t>(q)) / 32767.0f);
+      }
+      at += data.size() * 2;
+    } else {
+      std::memcpy(data.data(), in.data() + at, data.size() * sizeof(float));
+      at += data.size() * sizeof(float);
+      for (float v : data)
+        if (!std::isfinite(v) || v < -1.0f || v > 1.0f) return fail("damaged at '" + name + "'");
+    }
+    clips.push_back(engine::AudioClip::FromSamples(name, std::move(data), frequency, channels));
   }
   if (at != in.size()) return fail("has bytes past its last sound");
+  return clips;
+}
+
+bool GameSounds::LoadBank(const std::string& path, std::string* error) {
+  std::optional<std::vector<engine::AudioClipPtr>> clips = ReadBank(path, error);
+  if (!clips) return false;
   Bank& bank = TheBank();
   std::lock_guard lock(bank.mutex);
-  for (auto& [name, clip] : clips) {
-    if (bank.clips.count(name)) continue;  // made already: the same samples
+  for (engine::AudioClipPtr& clip : *clips) {
+    const std::string name = clip->name();
+    if (bank.clips.count(name)) continue;  // made already: the synthesiser's own samples
     std::promise<engine::AudioClipPtr> ready;
     ready.set_value(std::move(clip));
     bank.clips.emplace(name, ready.get_future().share());

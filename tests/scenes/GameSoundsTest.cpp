@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +136,86 @@ TEST(GameSoundsTest, TheBankFileGivesBackTheSameSamplesAndADamagedOneIsRefused) 
   }
   EXPECT_FALSE(GameSounds::LoadBank((dir / "missing.bin").string(), &error));
   EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+  std::filesystem::remove_all(dir);
+}
+
+// The browser's bank: the effects alone, as 16-bit samples, read back within a step of 16 bits of
+// what the synthesiser made; a bank naming an unknown sound, one twice, or a form of samples it
+// does not know is refused.
+TEST(GameSoundsTest, TheBrowsersBankHoldsTheEffectsAsSixteenBitSamples) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorning_sound_bank16_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "bank.bin").string();
+  std::string error;
+  ASSERT_TRUE(GameSounds::SaveBank(path, &error, {.music = false, .pcm16 = true})) << error;
+  std::optional<std::vector<AudioClipPtr>> clips = GameSounds::ReadBank(path, &error);
+  ASSERT_TRUE(clips) << error;
+  std::vector<std::string> names;
+  std::size_t samples = 0;
+  for (const AudioClipPtr& clip : *clips) {
+    SCOPED_TRACE(clip->name());
+    names.push_back(clip->name());
+    const std::vector<float>& made = GameSounds::Make(clip->name())->samples();
+    ASSERT_EQ(clip->samples().size(), made.size());
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < made.size(); ++i) worst = std::max(worst, std::abs(clip->samples()[i] - made[i]));
+    EXPECT_LE(worst, 0.5f / 32767.0f + 1e-7f);
+    samples += made.size();
+  }
+  std::vector<std::string> effects;
+  for (const std::string& name : GameSounds::Names()) {
+    if (name.rfind("music", 0) != 0) effects.push_back(name);
+  }
+  EXPECT_EQ(names, effects);
+  // Two bytes a sample, and the heads.
+  EXPECT_LT(std::filesystem::file_size(path), samples * 2 + 64 * effects.size());
+  EXPECT_TRUE(GameSounds::LoadBank(path, &error)) << error;
+
+  // Banks written by hand: one clip each.
+  auto bank = [](const std::vector<std::pair<std::string, std::uint8_t>>& entries) {
+    std::string b = "VRSBANK2";
+    auto put = [&b](const auto& v) { b.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(static_cast<std::uint32_t>(entries.size()));
+    for (const auto& [name, form] : entries) {
+      put(static_cast<std::uint32_t>(name.size()));
+      b += name;
+      put(std::int32_t{44100});
+      put(std::int32_t{1});
+      put(form);
+      put(std::uint64_t{3});
+      // Steps of -32767, +32767 and -32768 (to the lowest of 16 bits, read as -1): the high bytes,
+      // then the low bytes.
+      for (const char* part : {"\x80\x7f\x80", "\x01\xff\x00"}) b.append(part, 3);
+    }
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // "" for a bank that is taken
+  } cases[] = {
+      {"one clip", bank({{"click", 1}}), ""},
+      {"an unknown sound", bank({{"trumpet", 1}}), "unknown sound 'trumpet'"},
+      {"a sound twice", bank({{"click", 1}, {"click", 1}}), "'click' twice"},
+      {"an unknown form", bank({{"click", 7}}), "damaged at 'click'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    error.clear();
+    clips = GameSounds::ReadBank(path, &error);
+    if (*c.reason == 0) {
+      ASSERT_TRUE(clips) << error;
+      ASSERT_EQ(clips->size(), 1u);
+      EXPECT_EQ((*clips)[0]->samples(), (std::vector<float>{-1.0f, 0.0f, -1.0f}));
+    } else {
+      EXPECT_FALSE(clips);
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
