@@ -7,6 +7,19 @@
 #include <memory>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "graphics/Screen.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+#include "ui/UiPath.h"
+#endif
+
 #include "app/Hooks.h"
 #include "app/Runner.h"
 #include "audio/AudioSystem.h"
@@ -24,6 +37,14 @@
 namespace app {
 
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// The world of the page's run, for the page's questions between frames (vorning_tap_targets).
+engine::World*& PageWorld() {
+  static engine::World* world = nullptr;
+  return world;
+}
+#endif
 
 // The window opened by `available` and used by `loop`.
 std::unique_ptr<engine::Window>& OpenWindow() {
@@ -91,6 +112,7 @@ int Loop(Runner& runner) {
   // The browser calls the frames, one per display frame; the page runs until it is closed (the
   // window is never closed here, so it stays open for them).
   window.release();
+  PageWorld() = &world;
   engine::RunBrowserFrames(frame);
 #else
   // Without vertical sync (a virtual display) and without a target frame rate, frames are paced to
@@ -130,3 +152,44 @@ void RegisterRenderScriptHandlers(ScriptHost& script) {
 }
 
 }  // namespace app
+
+#if defined(__EMSCRIPTEN__)
+// What a player can tap now, for the page (Module.vorningTapTargets in web/pre.js turns it into
+// page coordinates): {"screen": [w, h], "targets": [{"path", "label", "interactable", "rect":
+// [x, y, w, h]}]}, the rects in screen pixels from the bottom-left. Called between frames.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vorning_tap_targets() {
+  static std::string answer;
+  nlohmann::json targets = nlohmann::json::array();
+  if (engine::World* world = app::PageWorld()) {
+    for (const engine::TapTarget& t : engine::EventSystem::Of(*world).TapTargets()) {
+      targets.push_back({{"path", t.path},
+                         {"label", t.label},
+                         {"interactable", t.interactable},
+                         {"rect", {t.rect.x, t.rect.y, t.rect.width, t.rect.height}}});
+    }
+  }
+  const nlohmann::json out = {{"screen", {engine::Screen::width(), engine::Screen::height()}}, {"targets", targets}};
+  answer = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return answer.c_str();
+}
+
+// One UI object by its path (Module.vorningUiObject): {"screen", "found", "active", "text" (its own
+// text, "" for none), "rect"}, inactive objects found too. Called between frames.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vorning_ui_object(const char* path) {
+  static std::string answer;
+  nlohmann::json out = {{"screen", {engine::Screen::width(), engine::Screen::height()}}, {"found", false}};
+  engine::World* world = app::PageWorld();
+  engine::GameObject* go = world && path ? engine::FindByPath(*world, path) : nullptr;
+  if (engine::RectTransform* rt = go ? go->GetComponent<engine::RectTransform>() : nullptr) {
+    engine::EventSystem::Of(*world).LayoutAll();
+    const engine::Rect r = rt->worldRect();
+    const engine::Text* text = go->GetComponent<engine::Text>();
+    out["found"] = true;
+    out["active"] = go->activeInHierarchy();
+    out["text"] = text ? text->text() : std::string();
+    out["rect"] = {r.x, r.y, r.width, r.height};
+  }
+  answer = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return answer.c_str();
+}
+#endif

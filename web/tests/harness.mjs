@@ -109,3 +109,50 @@ export async function traceTime(page, path) {
 export async function frameCount(page) {
   return page.evaluate(() => (typeof Module !== 'undefined' && Module.vorningFrames) || 0);
 }
+
+// The trace as it grows, read a piece at a time (only what was added since the last read, up to
+// its last full line): `read()` gives every line so far. A reload starts a new trace: make a new
+// reader then.
+export class TraceReader {
+  constructor(page, path) {
+    this.page = page;
+    this.path = path;
+    this.offset = 0;
+    this.lines = [];
+  }
+
+  async read() {
+    const piece = await this.page.evaluate((p, from) => {
+      try {
+        const size = Module.FS.stat(p).size;
+        if (size <= from) return { next: from, text: '' };
+        const stream = Module.FS.open(p, 'r');
+        const bytes = new Uint8Array(size - from);
+        Module.FS.read(stream, bytes, 0, bytes.length, from);
+        Module.FS.close(stream);
+        const end = bytes.lastIndexOf(10) + 1;  // up to the last full line
+        return { next: from + end, text: new TextDecoder().decode(bytes.subarray(0, end)) };
+      } catch {
+        return { next: from, text: '' };
+      }
+    }, this.path, this.offset);
+    this.offset = piece.next;
+    for (const l of piece.text.split('\n')) {
+      if (l.trim()) this.lines.push(JSON.parse(l));
+    }
+    return this.lines;
+  }
+}
+
+// What a player can tap now, and one UI object by its path, in the page's coordinates (the game
+// answers: web/pre.js).
+export async function tapTargets(page) {
+  return page.evaluate(() => (typeof Module !== 'undefined' && Module.vorningTapTargets ? Module.vorningTapTargets() : []));
+}
+export async function uiObject(page, path) {
+  return page.evaluate((p) => (typeof Module !== 'undefined' && Module.vorningUiObject ? Module.vorningUiObject(p) : { found: false }), path);
+}
+// A finger's tap at the centre of what tapTargets gave.
+export async function tap(page, target) {
+  await page.touchscreen.tap(Math.round(target.centreX), Math.round(target.centreY));
+}

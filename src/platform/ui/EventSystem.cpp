@@ -11,6 +11,8 @@
 #include "ui/InputField.h"
 #include "ui/Mask.h"
 #include "ui/RectTransform.h"
+#include "ui/Selectable.h"
+#include "ui/Text.h"
 #include "ui/UiPath.h"
 #include "ui/UiTrace.h"
 
@@ -285,6 +287,45 @@ TapResult EventSystem::TapPath(std::string_view path) {
   r.hit = Tap(r.point);
   r.hitPath = r.hit ? PathOf(*r.hit) : std::string();
   return r;
+}
+
+namespace {
+
+// The first active text at or below an object, depth first.
+const Text* FirstText(const Transform& t) {
+  if (!t.gameObject().activeInHierarchy()) return nullptr;
+  if (const Text* text = t.gameObject().GetComponent<Text>(); text && text->isActiveAndEnabled()) return text;
+  for (const Transform* child : t.children()) {
+    if (const Text* text = FirstText(*child)) return text;
+  }
+  return nullptr;
+}
+
+void CollectClickable(Transform& t, std::vector<GameObject*>& out) {
+  GameObject& go = t.gameObject();
+  if (!go.activeInHierarchy() || go.IsPendingDestroy()) return;
+  if (go.GetComponent<RectTransform>() && detail::Handles<IPointerClickHandler>(go)) out.push_back(&go);
+  for (Transform* child : t.children()) CollectClickable(*child, out);
+}
+
+}  // namespace
+
+std::vector<TapTarget> EventSystem::TapTargets() {
+  LayoutAll();
+  std::vector<GameObject*> clickable;
+  for (Canvas* c : ScreenCanvases()) CollectClickable(c->transform(), clickable);
+  std::vector<TapTarget> out;
+  for (GameObject* go : clickable) {
+    const Rect rect = go->GetComponent<RectTransform>()->worldRect();
+    if (GetEventHandler<IPointerClickHandler>(Raycast(rect.center())) != go) continue;
+    TapTarget target;
+    target.path = PathOf(*go);
+    if (const Text* text = FirstText(go->transform())) target.label = text->text();
+    target.rect = rect;
+    if (const Selectable* s = go->GetComponent<Selectable>()) target.interactable = s->IsInteractable();
+    out.push_back(std::move(target));
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "engine/Object.h"
 #include "engine/World.h"
 #include "ui/EventData.h"
+#include "ui/Rect.h"
 
 namespace engine {
 
@@ -49,6 +50,14 @@ struct InputEvent {
   static InputEvent Typed(std::string utf8) { return {Type::Text, {}, std::move(utf8), Key::Enter}; }
   static InputEvent Pressed(Key k) { return {Type::Key, {}, {}, k}; }
   static InputEvent Game(std::string key) { return {Type::GameKey, {}, std::move(key), Key::Enter}; }
+};
+
+// Something a tap can reach now (EventSystem::TapTargets).
+struct TapTarget {
+  std::string path;          // as FindByPath takes it
+  std::string label;         // the first text shown in it, "" for none
+  Rect rect;                 // on the screen: pixels, origin bottom-left (its scale included)
+  bool interactable = true;  // false for a control switched off (a greyed button)
 };
 
 struct TapResult {
@@ -91,6 +100,11 @@ class EventSystem : public Subsystem {
   // Press and release at a point; returns what the press hit (nullptr for nothing).
   GameObject* Tap(Vector2 screen);
   TapResult TapPath(std::string_view path);
+  // What a player can tap now: every object of the live screen canvases with a click handler (a
+  // button, a toggle, ...) that a tap at the centre of its rect reaches, nothing drawn over it
+  // taking the tap first; in drawing order. Tests and the browser page find the buttons by it, by
+  // what the screen shows, rather than by fixed positions.
+  std::vector<TapTarget> TapTargets();
   void TypeText(const std::string& utf8);
   void PressKey(Key key);
   // A game key, to every key listener at once, in the order they were added.

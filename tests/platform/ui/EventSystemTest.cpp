@@ -227,6 +227,51 @@ TEST_F(EventSystemTest, TapOnATextLabelReachesItsButton) {
 }
 
 }  // namespace
+// What a player can tap: the buttons a tap at their centre reaches, with their labels and
+// screen rects; a tap at a listed centre clicks that button.
+TEST_F(EventSystemTest, TapTargetsAreTheButtonsATapAtTheirCentreReaches) {
+  auto paths = [&] {
+    std::vector<std::string> out;
+    for (const TapTarget& t : events().TapTargets()) out.push_back(t.path + "=" + t.label);
+    return out;
+  };
+  Button& play = ButtonAt(root(), "Play", {0, 300}, {400, 140});
+  Button& quit = ButtonAt(root(), "Quit", {0, -300}, {400, 140});
+  play.transform().Find("Label")->gameObject().GetComponent<Text>()->raycastTarget = true;  // hit first
+  Box(root(), "Backdrop", {0, 0}, {200, 100});  // no handler: never a target
+  EXPECT_EQ(paths(), (std::vector<std::string>{"Canvas/Play=Play", "Canvas/Quit=Quit"}));
+  // Screen pixels from the bottom-left at canvas scale 0.5: centred at (270, 480 + 150).
+  const std::vector<TapTarget> targets = events().TapTargets();
+  EXPECT_EQ(targets[0].rect, Rect(170.0f, 595.0f, 200.0f, 70.0f));
+  auto clicks = Count(play);
+  events().Tap(targets[0].rect.center());
+  EXPECT_EQ(*clicks, 1);
+
+  // Scaled (a pulse): the rect grows about its centre.
+  quit.transform().SetLocalScale({1.5f, 1.5f, 1.0f});
+  EXPECT_EQ(events().TapTargets()[1].rect, Rect(120.0f, 277.5f, 300.0f, 105.0f));
+  quit.transform().SetLocalScale({1.0f, 1.0f, 1.0f});
+
+  // Switched off: still there (a greyed button shows), said to be so.
+  quit.SetInteractable(false);
+  ASSERT_EQ(events().TapTargets().size(), 2u);
+  EXPECT_FALSE(events().TapTargets()[1].interactable);
+  EXPECT_TRUE(events().TapTargets()[0].interactable);
+  quit.SetInteractable(true);
+
+  // Covered at its centre by a later panel, or by a popup canvas: gone, while the popup's own
+  // button is listed; an inactive one is gone too.
+  Box(root(), "Cover", {0, 300}, {100, 100});
+  EXPECT_EQ(paths(), (std::vector<std::string>{"Canvas/Quit=Quit"}));
+  Canvas& popup = CreateCanvas(world, "Popup");
+  Box(popup.transform(), "Shade", {0, 0}, {1080, 1920});
+  ButtonAt(popup.transform(), "Close", {300, 800}, {100, 100});
+  EXPECT_EQ(paths(), (std::vector<std::string>{"Popup/Close=Close"}));
+  popup.gameObject().SetActive(false);
+  quit.gameObject().SetActive(false);
+  EXPECT_TRUE(paths().empty());
+}
+
 TEST_F(EventSystemTest, OneCharacterTypedWhileNoFieldIsEditedIsAGameKey) {
   std::vector<std::string> a, b;
   const int first = events().AddGameKeyListener([&](const std::string& k) { a.push_back(k); });
