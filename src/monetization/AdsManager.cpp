@@ -58,6 +58,7 @@ const bool kOps = engine::Operations::Define<AdsManager>({
     {"ShowRewardedAdmob", &AdsManager::ShowRewardedAdmob},
     {"LoadAd", &AdsManager::LoadAd},
     {"ShowAppOpenAd", &AdsManager::ShowAppOpenAd},
+    {"ShowStartUpAppOpenAd", &AdsManager::ShowStartUpAppOpenAd},
     {"AppOpenToggle", &AdsManager::AppOpenToggle},
 });
 
@@ -138,7 +139,7 @@ void AdsManager::Start() {
     RequestRectangleBanner();
   }
   LoadAd();
-  Invoke("ShowAppOpenAd", 5.0f);
+  Invoke("ShowStartUpAppOpenAd", 5.0f);
 }
 
 void AdsManager::OnDestroy() {
@@ -255,6 +256,7 @@ void AdsManager::ShowInterstitialMax() {
   engine::services::MediationAds& mediation = Services::mediation();
   if (mediation.IsInterstitialReady(MaxInterstitialID)) {
     isInterstialAdPresent = true;
+    m_FullScreenShown = true;
     mediation.ShowInterstitial(MaxInterstitialID);
   } else {
     ShowInterstitialAdmob();
@@ -265,6 +267,7 @@ void AdsManager::ShowRewardedAd() {
   engine::services::MediationAds& mediation = Services::mediation();
   if (mediation.IsRewardedAdReady(MaxRewardedID)) {
     isInterstialAdPresent = true;
+    m_FullScreenShown = true;
     mediation.ShowRewardedAd(MaxRewardedID);
   } else {
     ShowRewardedAdmob();
@@ -534,6 +537,7 @@ void AdsManager::ShowInterstitialAdmob() {
   if (AdsRemoved() || !showInterstitialRemote) return;
   if (IsAdmobInterstitialReady()) {
     isInterstialAdPresent = true;
+    m_FullScreenShown = true;
     interstitial->Show();
   } else {
     RequestInterstitial();
@@ -565,6 +569,7 @@ void AdsManager::ShowRewardedAdmob() {
   }
   rewardedAd->Show();
   isInterstialAdPresent = true;
+  m_FullScreenShown = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -609,6 +614,14 @@ void AdsManager::ShowAppOpenAd() {
   ad->Show();
   toggle = false;
   Invoke("AppOpenToggle", 1.0f);
+}
+
+void AdsManager::ShowStartUpAppOpenAd() {
+  // A player who has just watched (or closed) one of the game's full-screen ads, for an upgrade on
+  // the start screen say, gets no app-open ad on top of it: the start-up one is skipped, as the
+  // return from such an ad shows none.
+  if (m_FullScreenShown) return;
+  ShowAppOpenAd();
 }
 
 void AdsManager::AppOpenToggle() { toggle = true; }

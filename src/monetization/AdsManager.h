@@ -136,6 +136,9 @@ class AdsManager : public engine::Component, public Vorning::AdsFront {
   void ShowRewardedAdmob();
   void LoadAd();
   void ShowAppOpenAd() override;
+  // The call 5 s after start-up: the app-open ad, unless a full-screen ad (interstitial or
+  // rewarded) has shown since start-up.
+  void ShowStartUpAppOpenAd();
   void AppOpenToggle();
 
   int bannerType() const override { return m_bannerType; }
@@ -164,5 +167,6 @@ class AdsManager : public engine::Component, public Vorning::AdsFront {
   engine::services::AppOpenAd* m_HandlersOn = nullptr;  // the app-open ad the handlers are on
   bool m_ReturnFromAppOpen = false;
   bool m_AfterConsentForm = false;  // an app-open ad due while the consent form was up waits for it
+  bool m_FullScreenShown = false;   // an interstitial or rewarded ad has shown since start-up
   std::shared_ptr<engine::services::AppOpenAd> m_OnScreen;  // the app-open ad being shown  // an app-open ad came up: the return from it shows none
 };

@@ -92,7 +92,7 @@ struct AdsManagerTest : ::testing::Test {
   // Start-up runs, without the app-open ad it asks for 5 s later.
   void NoAppOpenAtFive(AdsManager& ads) {
     world.Frame();
-    ads.CancelInvoke("ShowAppOpenAd");
+    ads.CancelInvoke("ShowStartUpAppOpenAd");
   }
   // Gone: the front of the last case, every ad and the networks' state (a fresh process).
   void Fresh(bool closeByItself = true) {
@@ -365,6 +365,42 @@ TEST_F(AdsManagerTest, TheAppOpenAdShowsFiveSecondsAfterStartUp) {
   ASSERT_NE(OfflineAds::showing(), nullptr);
   EXPECT_EQ(OfflineAds::showing()->format, AdFormat::AppOpen);
   EXPECT_TRUE(AdsManager::isShowingAd);
+}
+
+// A full-screen ad watched and closed before the start-up call (an upgrade bought on the start
+// screen in the game's first seconds; the game's time stands still behind it) means no app-open
+// ad at 5 s right after it; a later return from the background shows one as usual.
+TEST_F(AdsManagerTest, NoStartUpAppOpenAdAfterAFullScreenAd) {
+  int presented = 0;  // app-open ads presented (outlives each case's subscription)
+  for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded}) {
+    SCOPED_TRACE(engine::services::ToString(format));
+    Fresh();
+    AdsManager& ads = Front();
+    Run(1.0);
+    presented = 0;
+    ASSERT_TRUE(ads.ad);
+    ads.ad->didPresent.Subscribe([&] { ++presented; });
+    if (format == AdFormat::Rewarded) {
+      ads.ShowRewardedAd();
+    } else {
+      ads.ShowInterstitialMax();
+    }
+    Run(0.5);
+    ASSERT_NE(OfflineAds::showing(), nullptr);
+    EXPECT_EQ(OfflineAds::showing()->format, format);
+    OfflineAds::WatchShowing();  // to its end, then closed (if it has not closed by itself)
+    Run(0.2);
+    OfflineAds::CloseShowing();
+    Run(5.0);  // the 5 s gone by
+    EXPECT_EQ(presented, 0) << "an app-open ad right after the full-screen one";
+    EXPECT_EQ(OfflineAds::showing(), nullptr);
+
+    Application::SetPaused(true);
+    Application::SetPaused(false);
+    Run(0.2);
+    ASSERT_NE(OfflineAds::showing(), nullptr);
+    EXPECT_EQ(OfflineAds::showing()->format, AdFormat::AppOpen);
+  }
 }
 
 // The consent step's form waits for the player: neither the app-open ad due 5 s after start-up
