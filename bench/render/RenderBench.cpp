@@ -6,7 +6,8 @@
 //                         HUD on a full-screen canvas: the median whole frame (engine frame,
 //                         drawing, showing) over the median frame of the driver's floor for the
 //                         same triangles (Floor.h), the two measured in alternating blocks of the
-//                         same run; the frame itself is the figure render-frame;
+//                         same run; the frame itself is the figure render-frame, the CPU time of
+//                         all threads over the floor's the figure render-vs-floor-cpu;
 //   goal level-frame      levels 1 to 14 as the game plays them (the bot racing, through the
 //                         splash and every level start), drawn by the real renderer: the 99th
 //                         percentile of the frames after the first splash;
@@ -164,6 +165,13 @@ double Percentile(std::vector<double> v, int p) {
   return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * static_cast<std::size_t>(p) / 100)];
 }
 
+// CPU time of the whole process (every thread), in milliseconds.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double MsSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -173,6 +181,7 @@ double MsSince(std::chrono::steady_clock::time_point t0) {
 void RenderAgainstFloor(Window& window) {
   std::vector<double> frames, floorFrames;
   double plan = 0, ui = 0, draw = 0, present = 0;
+  double sceneCpu = 0, floorCpu = 0;  // of all threads, over the scene's blocks and the floor's
   int floorTriangles = 0;
   {
     Scene scene(window);
@@ -187,6 +196,7 @@ void RenderAgainstFloor(Window& window) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
     constexpr int kBlocks = 20, kBlock = 20;
     for (int block = 0; block < kBlocks; ++block) {
+      const double sceneStart = CpuMs();
       for (int i = 0; i < kBlock; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         scene.world.Frame();
@@ -196,11 +206,14 @@ void RenderAgainstFloor(Window& window) {
         draw += scene.renderer->lastFrame().drawMs;
         present += scene.renderer->lastFrame().presentMs;
       }
+      const double floorStart = CpuMs();
+      sceneCpu += floorStart - sceneStart;
       for (int i = 0; i < kBlock; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         floor.Frame(window);
         floorFrames.push_back(MsSince(t0));
       }
+      floorCpu += CpuMs() - floorStart;
     }
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
     const double n = static_cast<double>(frames.size());
@@ -224,6 +237,10 @@ void RenderAgainstFloor(Window& window) {
   std::printf("bench_render: frame median %.2f ms (p99 %.2f), floor median %.2f ms (p99 %.2f)\n", median,
               Percentile(frames, 99), floorMedian, Percentile(floorFrames, 99));
   bench::ReportFigure("render-frame", median, "ms", "median whole frame of the 2,000-mesh scene");
+  // The same comparison on the CPU time of all threads (the program's and the rasteriser's): on a
+  // busy machine it moves less than the wall time, which waits for cores.
+  bench::ReportFigure("render-vs-floor-cpu", floorCpu > 0 ? sceneCpu / floorCpu : 0.0, "x",
+                      "CPU time of the scene's frames over the floor's, all threads");
   bench::ReportGoal("render-vs-floor", median / floorMedian, "x", "<=", 1.25);
 }
 
