@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 #include "engine/Transform.h"
 #include "graphics/Camera.h"
 #include "graphics/Material.h"
@@ -40,6 +41,10 @@ bool Overlap(const ScreenBox& a, const ScreenBox& b) {
 bool NearRacerFade::faded(std::size_t i) const { return i < m_Faded.size() && m_Faded[i].shape; }
 
 void NearRacerFade::LateUpdate() {
+  if (!world().rendering()) {
+    for (std::size_t i = 0; i < m_Faded.size(); ++i) Restore(i);
+    return;
+  }
   m_Faded.resize(racers.size());
   const engine::Camera* camera = engine::Camera::main();
   const PlayerController* p = player.Get();

@@ -2,7 +2,8 @@
 // A computer racer close to the camera, between it and the player's racer, would hide the player
 // (the camera follows from behind and above, so a racer that falls behind passes under it, big,
 // at the bottom of the screen). Such a racer is drawn see-through while its shape covers the
-// player's on screen and stands nearer the camera, and opaque again once it does not.
+// player's on screen and stands nearer the camera, and opaque again once it does not. In a world
+// that is not drawn (a headless run) nothing is faded: there is nobody to hide the player from.
 
 #include <memory>
 #include <unordered_map>

@@ -477,7 +477,8 @@ GameObject& MakeSpectator(World& world, Transform* parent, const Vector3& ground
     Part(world, f, side < 0 ? "ArmL" : "ArmR", Mesh::Capsule(), cloth, {side * 0.27f, 0.95f, 0.0f},
          {0.12f, 0.22f, 0.12f}, layer, {0.0f, 0.0f, side * 150.0f});
   }
-  if (controller) fan.AddComponent<engine::Animator>(std::move(controller));
+  // The fan is only seen: its animator writes no pose in a world nobody draws.
+  if (controller) fan.AddComponent<engine::Animator>(std::move(controller)).SetCosmetic(true);
   fan.AddComponent<AudienceController>().idx = idx;
   return spectator;
 }

@@ -288,6 +288,7 @@ bool Animator::TakeTransition() {
 
 void Animator::Bind() {
   m_Bound = true;
+  m_KeysActive = false;
   m_Targets.clear();
   m_Channels.clear();
   m_CurveOf.assign(m_Controller->clips.size(), {});
@@ -334,7 +335,10 @@ void Animator::Bind() {
         case Group::Position: target.position = true; break;
         case Group::Euler: target.euler = true; break;
         case Group::Scale: target.scale = true; break;
-        case Group::Active: target.active = true; break;
+        case Group::Active:
+          target.active = true;
+          m_KeysActive = true;
+          break;
       }
       curveChannel[ci].push_back(ch);
     }
@@ -349,6 +353,9 @@ void Animator::Bind() {
 }
 
 void Animator::WritePose(int clipIndex, float time) {
+  // A cosmetic animator in a world nobody sees: only its activations (if it keys any) are due.
+  const bool posed = !m_Cosmetic || world().rendering();
+  if (!posed && !m_KeysActive) return;
   const AnimationClip& clip = m_Controller->clips[static_cast<std::size_t>(clipIndex)];
   const std::vector<int>& curveOf = m_CurveOf[static_cast<std::size_t>(clipIndex)];
   if (m_Poses.size() != m_Targets.size()) m_Poses.resize(m_Targets.size());
@@ -383,10 +390,11 @@ void Animator::WritePose(int clipIndex, float time) {
     Transform* t = target.live;
     if (!t) continue;
     const Pose& p = m_Poses[i];
+    anyActive = anyActive || target.active;
+    if (!posed) continue;
     if (target.position) t->SetLocalPosition(p.position);
     if (target.euler) t->SetLocalRotation(target.rotation(p.euler));
     if (target.scale) t->SetLocalScale(p.scale);
-    anyActive = anyActive || target.active;
   }
   if (!anyActive) return;
   // Activation last: it runs other components' callbacks, which may change anything.

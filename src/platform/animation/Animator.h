@@ -64,6 +64,15 @@ class Animator : public Component {
   // Finds the animated children again and takes the present values as the rest pose.
   void Rebind();
 
+  // Cosmetic: the transforms the controller keys are only there to be seen (nothing but drawing
+  // reads them: no collider, body or game rule below them). In a world that is not drawn
+  // (World::rendering() off: a headless run) a cosmetic animator keeps its states, clip times,
+  // transitions and events as ever but writes no position, rotation or scale; the first step in a
+  // drawn world writes the whole pose of that moment. Activation keys are written either way (they
+  // run other components' callbacks). Off by default.
+  void SetCosmetic(bool cosmetic) { m_Cosmetic = cosmetic; }
+  bool cosmetic() const { return m_Cosmetic; }
+
   // One animation step; the AnimationSystem calls this with the frame's scaled delta time.
   void Advance(float deltaTime);
 
@@ -133,7 +142,9 @@ class Animator : public Component {
   std::uint64_t m_IdleWrites = 0;
   float m_Speed = 1.0f;
 
+  bool m_Cosmetic = false;
   bool m_Bound = false;
+  bool m_KeysActive = false;  // some target's activation is keyed
   std::vector<Target> m_Targets;
   std::vector<Channel> m_Channels;
   std::vector<std::vector<int>> m_CurveOf;  // [clip][channel]: index of the clip's curve, or -1

@@ -271,6 +271,53 @@ TEST_F(AnimatorTest, ActiveFlagCurveSwitchesAChild) {
   EXPECT_TRUE(model.activeSelf());
 }
 
+// A cosmetic animator beside a twin that is not: in a world nobody draws, the cosmetic one leaves
+// its transforms alone but keeps its time, events and activations; once the world is drawn, its
+// first step gives the twin's pose bit for bit.
+TEST_F(AnimatorTest, CosmeticAnimatorWritesNoPoseInAWorldNobodyDrawsAndCatchesUpOnceDrawn) {
+  AnimatorController c;
+  CurveBinding off{
+      "Model", Prop::Active,
+      AnimationCurve::FromPoints({{0.0f, 1.0f}, {0.5f, 0.0f}}, AnimationCurve::Interpolation::Step)};
+  c.clips = {{"Spin",
+              1.0f,
+              true,
+              "",
+              {Curve("", Prop::LocalEulerZ, {{0.0f, 0.0f}, {1.0f, 360.0f}}),
+               Curve("Model", Prop::LocalPositionY, {{0.0f, 0.0f}, {1.0f, 2.0f}}),
+               Curve("Model", Prop::LocalScaleX, {{0.0f, 1.0f}, {1.0f, 3.0f}}), off},
+              {{0.5f, "Hit", {}}}}};
+  const auto controller = Controller(std::move(c));
+  Listener& listener = go.AddComponent<Listener>();
+  anim.SetController(controller);
+  anim.SetCosmetic(true);
+  GameObject& twin = world.CreateObject("twin");
+  GameObject& twinModel = world.CreateObject("Model", &twin.transform());
+  twin.AddComponent<Animator>(controller);
+  go.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+  twin.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+  const Quaternion rest = go.transform().localRotation();
+
+  ASSERT_FALSE(world.rendering());
+  world.RunFrames(7);
+  EXPECT_EQ(go.transform().localRotation(), rest);
+  EXPECT_EQ(model.transform().localPosition(), Vector3(0.0f));
+  EXPECT_EQ(model.transform().localScale(), Vector3(1.0f));
+  EXPECT_NE(twin.transform().localRotation(), rest);  // the twin writes, drawn or not
+  EXPECT_FALSE(model.activeSelf());                   // switched off at 0.5 s all the same
+  EXPECT_FALSE(twinModel.activeSelf());
+  EXPECT_EQ(listener.log, (std::vector<std::string>{"Hit@5"}));
+  EXPECT_NEAR(anim.stateTime(), 0.7f, 1e-5f);
+
+  world.SetRendering(true);
+  world.Frame();
+  EXPECT_EQ(go.transform().localRotation(), twin.transform().localRotation());
+  EXPECT_EQ(go.transform().localPosition(), twin.transform().localPosition());
+  EXPECT_EQ(model.transform().localPosition(), twinModel.transform().localPosition());
+  EXPECT_EQ(model.transform().localScale(), twinModel.transform().localScale());
+  EXPECT_NE(model.transform().localPosition(), Vector3(0.0f));
+}
+
 // --- events ---------------------------------------------------------------------------------
 
 std::shared_ptr<const AnimatorController> Events() {

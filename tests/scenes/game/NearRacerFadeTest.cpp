@@ -29,6 +29,7 @@ struct NearRacerFadeTest : ::testing::Test {
 
   NearRacerFadeTest() {
     Screen::SetSize(540, 960);
+    world.SetRendering(true);  // as with a window (no renderer here: step 9 has nothing to do)
     World::ConstructionScope scope(world);
     GameObject& cam = world.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
@@ -72,6 +73,21 @@ TEST_F(NearRacerFadeTest, ARacerUnderTheCameraOverThePlayerIsSeeThroughUntilItIs
   world.Frame();
   EXPECT_FALSE(fade->faded(0));
   EXPECT_EQ(aiBody->material(), blue);
+}
+
+TEST_F(NearRacerFadeTest, NothingIsSeeThroughInAWorldNobodyDraws) {
+  aiShape->transform().SetPosition({0.0f, 0.5f, -1.0f});  // between the camera and the player
+  world.Frame();
+  ASSERT_TRUE(fade->faded(0));
+  world.SetRendering(false);  // the window goes: what was see-through is itself again
+  world.Frame();
+  EXPECT_FALSE(fade->faded(0));
+  EXPECT_EQ(aiBody->material(), blue);
+  world.Frame();
+  EXPECT_FALSE(fade->faded(0));
+  world.SetRendering(true);
+  world.Frame();
+  EXPECT_TRUE(fade->faded(0));
 }
 
 }  // namespace
