@@ -127,9 +127,12 @@ void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(QuatFro
 
 Matrix4 Transform::localToWorldMatrix() const {
   if (m_Cached & kWorldMatrix) return m_WorldMatrix;
-  Matrix4 local = glm::translate(Matrix4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
-                  glm::scale(Matrix4(1.0f), m_LocalScale);
-  m_WorldMatrix = m_Parent ? m_Parent->localToWorldMatrix() * local : local;
+  if (!m_LocalKept) {
+    m_LocalMatrix = glm::translate(Matrix4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
+                    glm::scale(Matrix4(1.0f), m_LocalScale);
+    m_LocalKept = true;
+  }
+  m_WorldMatrix = m_Parent ? m_Parent->localToWorldMatrix() * m_LocalMatrix : m_LocalMatrix;
   Remember(kWorldMatrix);
   return m_WorldMatrix;
 }

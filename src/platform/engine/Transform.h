@@ -84,6 +84,7 @@ class Transform : public Component {
   friend class Component;
   void Touch() {
     ++m_Version;
+    m_LocalKept = false;
     if (m_Cached | m_CachedBelow) Forget();
     if (m_Watched) NotifyWatcher();
   }
@@ -104,6 +105,10 @@ class Transform : public Component {
   // Something below remembers a world value (set on every parent up from it).
   mutable bool m_CachedBelow = false;
   mutable Matrix4 m_WorldMatrix{1.0f};
+  // The local matrix (position, rotation and scale), kept until this transform's own values change:
+  // a parent's move asks only for the product with the parent's world matrix again.
+  mutable bool m_LocalKept = false;
+  mutable Matrix4 m_LocalMatrix{1.0f};
   mutable Vector3 m_WorldPosition{0.0f};
   mutable Quaternion m_WorldRotation{1.0f, 0.0f, 0.0f, 0.0f};
   mutable Vector3 m_WorldScale{1.0f};

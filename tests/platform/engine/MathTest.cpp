@@ -115,6 +115,12 @@ TEST(TransformTest, RememberedWorldValuesFollowEveryChangeAboveThem) {
       {"parent re-parented, local pose kept", [&] { c.SetParent(&a, false); }},
       {"root moves", [&] { a.SetLocalPosition({-1, 0, 0}); }},
       {"itself", [&] { d.SetLocalScale({1, 3, 1}); }},
+      // Its own local matrix is kept between changes of its own values: each of them drops it.
+      {"itself moves", [&] { d.SetLocalPosition({-2, 0.25f, 4}); }},
+      {"itself turns", [&] { d.SetLocalEulerAngles({5, -60, 30}); }},
+      {"itself placed in the world", [&] { d.SetPositionAndRotation({3, 3, -3}, QuatFromEuler({0, 90, 0})); }},
+      {"itself re-parented, world pose kept", [&] { d.SetParent(&other); }},
+      {"root moves once more", [&] { other.SetLocalPosition({0, -4, 2}); }},
   };
   for (const auto& [what, change] : steps) {
     (void)d.localToWorldMatrix(), (void)d.position(), (void)d.rotation(), (void)d.lossyScale();
