@@ -24,8 +24,11 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -118,11 +121,7 @@ const scenes::GameData& Data() {
   return data;
 }
 
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using bench::ThreadCpuSeconds;
 
 struct LevelRun {
   double gameSeconds = 0.0;
@@ -223,7 +222,12 @@ const std::string& OnlineScript() {
   return path;
 }
 
-ProcessRun Spawn(const std::vector<std::string>& args) {
+// With `beside`, the run takes turns with the bare world: the executable runs for a slice of wall
+// time, is stopped (SIGSTOP), the bare world ticks for a slice as long, and the executable goes on
+// (SIGCONT), until it ends. Both sides then meet the machine's load in the same moments, slice by
+// slice. The wall time is the executable's running slices alone.
+ProcessRun Spawn(const std::vector<std::string>& args, bench::BareSlices* beside = nullptr,
+                 double slice = 0.05) {
   std::vector<std::string> all{VORNING_EXE};
   all.insert(all.end(), args.begin(), args.end());
   all.insert(all.end(), {"--script", OnlineScript()});
@@ -252,8 +256,39 @@ ProcessRun Spawn(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (!beside) {
+    wait4(pid, &status, 0, &usage);
+    run.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  } else {
+    int ended = -1;  // a descriptor that becomes readable when the executable ends
+#ifdef SYS_pidfd_open
+    ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#endif
+    auto from = t0;
+    double running = 0.0;
+    for (;;) {
+      if (ended >= 0) {
+        pollfd p{ended, POLLIN, 0};
+        poll(&p, 1, static_cast<int>(slice * 1000.0));
+      } else {
+        const timespec wait{0, static_cast<long>(slice * 1e9)};
+        nanosleep(&wait, nullptr);
+      }
+      if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+        running += std::chrono::duration<double>(Clock::now() - from).count();
+        break;
+      }
+      kill(pid, SIGSTOP);
+      const pid_t stopped = wait4(pid, &status, WUNTRACED, &usage);
+      running += std::chrono::duration<double>(Clock::now() - from).count();
+      if (stopped == pid && !WIFSTOPPED(status)) break;  // it ended meanwhile
+      beside->RunFor(slice);
+      kill(pid, SIGCONT);
+      from = Clock::now();
+    }
+    if (ended >= 0) close(ended);
+    run.wallSeconds = running;
+  }
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.maxRssKb = usage.ru_maxrss;
   run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -301,25 +336,29 @@ long FramesOfWholeRun(const fs::path& dir, int levels) {
   return frames;
 }
 
-// game-frame and race-speed: the executable's run against the bare tick, alternating. game-frame
-// counts CPU time on both sides (the executable's threads together, the bare world's thread): what
-// each takes on a core of its own, so a busy machine does not move the ratio; the wall times are
-// printed beside it. race-speed is the executable's simulated over wall seconds.
+// game-frame and race-speed: the executable's run against the bare tick, taking turns in slices of
+// 50 ms within each run (Spawn), so that both sides are measured in the same moments of the
+// machine's load. game-frame counts CPU time on both sides (the executable's threads together, the
+// bare world's thread): what each takes on a core of its own; the wall times are printed beside
+// it. race-speed is the executable's simulated seconds over the wall seconds it ran.
 void WholeGame(const fs::path& dir) {
   const int levels = static_cast<int>(Data().levels.size());
   const long frames = FramesOfWholeRun(dir, levels);
   std::vector<double> bareCpu, bareWall, walls, cpus;
+  long bareTicks = 0;
   bool ok = frames > 0;
   for (int round = 0; round < 3 && ok; ++round) {
-    const bench::BareTick bare = bench::BareTickMicroseconds(3);
-    bareCpu.push_back(bare.cpuUs);
-    bareWall.push_back(bare.wallUs);
+    bench::BareSlices bare;
     const fs::path prefs = dir / ("whole" + std::to_string(round) + ".db");
     const ProcessRun run = Spawn({"--headless", "--seed", "1", "--autoplay", "--levels",
-                                  std::to_string(levels), "--prefs", prefs.string()});
-    ok = run.code == 0;
+                                  std::to_string(levels), "--prefs", prefs.string()},
+                                 &bare);
+    ok = run.code == 0 && bare.ticks() > 0;
     walls.push_back(run.wallSeconds);
     cpus.push_back(run.cpuSeconds);
+    bareCpu.push_back(bare.cpuUs());
+    bareWall.push_back(bare.wallUs());
+    bareTicks += bare.ticks();
   }
   if (!ok) {
     std::printf("the whole-game run failed\n");
@@ -336,8 +375,9 @@ void WholeGame(const fs::path& dir) {
   std::printf(
       "whole game: %d levels, %ld frames (%.1f simulated s): per frame %.2f us of CPU (%.2f us of wall "
       "time); "
-      "bare-Bullet tick %.2f us of CPU (%.2f us of wall time); medians of %zu\n",
-      levels, frames, n / 60.0, cpu / n * 1e6, wall / n * 1e6, bCpu, bWall, cpus.size());
+      "bare-Bullet tick %.2f us of CPU (%.2f us of wall time, %ld ticks between the runs' slices); "
+      "medians of %zu\n",
+      levels, frames, n / 60.0, cpu / n * 1e6, wall / n * 1e6, bCpu, bWall, bareTicks, cpus.size());
   std::printf("whole game: wall-time ratio %.2f, %.0fx real time on CPU time\n", (wall / n * 1e6) / bWall,
               n / 60.0 / cpu);
   bench::ReportGoal("game-frame", (cpu / n * 1e6) / bCpu, "x", "<=", 1.2);
