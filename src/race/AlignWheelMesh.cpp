@@ -4,6 +4,6 @@ void AlignWheelMesh::LateUpdate() {
   engine::WheelCollider* wheel = m_Component.Get();
   engine::Transform* mesh = m_Mesh.Get();
   if (!wheel || !mesh) return;
-  wheel->GetWorldPose(pos, rot);
+  pos = wheel->WorldPosition();
   mesh->SetPosition(pos);
 }

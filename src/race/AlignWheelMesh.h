@@ -1,6 +1,6 @@
 #pragma once
 // Keeps a wheel's visible mesh on its wheel collider: after every frame tick the mesh takes the
-// world position of the wheel's pose (the pose's rotation is read but left unapplied).
+// world position of the wheel's pose (its rotation is left unapplied).
 //
 // After the frame tick, not in it: the mesh stands in the shape's model, which the shape's
 // animator moves at the animation step (the reverse transition scales it to nothing). Placed
@@ -19,9 +19,8 @@ class AlignWheelMesh : public Vorning::BehaviourComponent<engine::WheelCollider>
   // Designer data: the wheel's visible mesh.
   engine::Ref<engine::Transform> m_Mesh;
 
-  // The wheel's last world pose.
+  // The wheel's last world position.
   engine::Vector3 pos{0.0f};
-  engine::Quaternion rot{1.0f, 0.0f, 0.0f, 0.0f};
 
   void LateUpdate() override;
 };

@@ -221,7 +221,9 @@ GameObject& MakeBreakableObstacle(World& world, Transform* parent, const Vector3
         if (engine::BoxCollider* c = collider.Get()) c->SetEnabled(false);
         if (engine::ParticleSystem* p = ps.Get()) p->Play();
       });
-  item.AddComponent<engine::Animator>(MakeBreakAnimation(pieces, {0.0f, size.y / 2.0f, -size.z}));
+  // The pieces are only seen (the item's own box is what the racers meet): a cosmetic animator.
+  item.AddComponent<engine::Animator>(MakeBreakAnimation(pieces, {0.0f, size.y / 2.0f, -size.z}))
+      .SetCosmetic(true);
   return item;
 }
 

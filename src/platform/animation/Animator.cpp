@@ -463,12 +463,16 @@ bool Animator::FireEvents(const AnimationClip& clip, double from, double to, boo
 
 void Animator::Advance(float deltaTime) {
   if (!m_Controller || m_State < 0) return;
-  const std::shared_ptr<const AnimatorController> controller = m_Controller;  // events may swap it
   if (!m_Bound) Bind();
   TakeTransition();
   const std::uint64_t epoch = m_Epoch;
   const int state = m_State;
-  const AnimationClip& clip = controller->clips[static_cast<std::size_t>(state)];
+  const AnimationClip& clip = m_Controller->clips[static_cast<std::size_t>(state)];
+  // Events and activations run other components' callbacks, which may swap the controller: it is
+  // held for the step then. Without either nothing in the step can.
+  std::shared_ptr<const AnimatorController> held;
+  if (!clip.events.empty() || m_KeysActive) held = m_Controller;
+  const AnimatorController* controller = m_Controller.get();
   const double length = clip.length;
   const double start = m_Time;
   const double end = start + static_cast<double>(std::max(0.0f, deltaTime)) * m_Speed;

@@ -124,11 +124,14 @@ void WheelCollider::AfterStep(float interval) {
 }
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) {
+  position = WorldPosition();
+  rotation = transform().rotation() * AngleAxis(m_Steer, Vec3::up) * AngleAxis(m_SpinDegrees, Vec3::right);
+}
+
+Vector3 WheelCollider::WorldPosition() {
   if (!m_Probed) Probe();
   const Transform& t = transform();
-  const Quaternion own = t.rotation();
-  position = t.TransformPoint(m_Center) - (own * Vec3::up) * m_Travel;
-  rotation = own * AngleAxis(m_Steer, Vec3::up) * AngleAxis(m_SpinDegrees, Vec3::right);
+  return t.TransformPoint(m_Center) - (t.rotation() * Vec3::up) * m_Travel;
 }
 
 bool WheelCollider::isGrounded() {

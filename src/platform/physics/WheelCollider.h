@@ -42,6 +42,9 @@ class WheelCollider : public Component {
   // The wheel's centre and rotation in world space, as the last step left them; before the first
   // step the ground is probed at once.
   void GetWorldPose(Vector3& position, Quaternion& rotation);
+  // The position of GetWorldPose alone (the rotation's turns about the steering and the axle are
+  // not worked out).
+  Vector3 WorldPosition();
   bool isGrounded();
   // The ground under the wheel from the last probe; false when the wheel is in the air.
   bool GetGroundHit(RaycastHit& hit);

@@ -71,8 +71,10 @@ TEST_F(WheelColliderTest, WheelRollsWithTheBodysSpeed) {
   Vector3 up = q * Vec3::up;
   EXPECT_NEAR(up.x, 0.0f, 1e-4f);
   EXPECT_LT(up.y, 0.999f);
+  EXPECT_EQ(wheel.WorldPosition(), p) << "the pose's position alone, the same";
   wheel.SetSteerAngle(30);
   wheel.GetWorldPose(p, q);
+  EXPECT_EQ(wheel.WorldPosition(), p);
   Vector3 axle = q * Vec3::right;
   EXPECT_NEAR(axle.y, 0.0f, 1e-4f);
   EXPECT_NEAR(std::atan2(-axle.z, axle.x) * Mathf::Rad2Deg, 30.0f, 1e-2f);
