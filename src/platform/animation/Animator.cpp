@@ -478,12 +478,14 @@ void Animator::Advance(float deltaTime) {
   const double end = start + static_cast<double>(std::max(0.0f, deltaTime)) * m_Speed;
   const bool inclusive = m_Fresh;
   m_Fresh = false;
+  const bool events = !clip.events.empty();
 
   if (clip.loop) {
     int passes = static_cast<int>(std::floor(end / length));
     m_Time = end - passes * length;
     WritePose(state, static_cast<float>(m_Time));
     if (m_Epoch != epoch) return;  // an activation's callbacks changed the state
+    if (!events) return;
     if (passes > kMaxPasses) {
       // Far too long a step: only the events of the pass it ends in.
       FireEvents(clip, 0.0, m_Time, true, epoch);
@@ -503,7 +505,7 @@ void Animator::Advance(float deltaTime) {
   const bool ended = end + kTimeEpsilon >= length;
   m_Time = ended ? length : end;
   WritePose(state, static_cast<float>(m_Time));
-  if (m_Epoch != epoch || !FireEvents(clip, start, m_Time, inclusive, epoch)) return;
+  if (m_Epoch != epoch || (events && !FireEvents(clip, start, m_Time, inclusive, epoch))) return;
   if (ended && !clip.next.empty() && start < length) {
     Enter(controller->FindClip(clip.next));
     WritePose(m_State, 0.0f);

@@ -124,6 +124,7 @@ TEST_F(ObstacleTest, IsASolidObstacleMadeOfChunks) {
 // Break: sparks, the way opens, the chunks fly apart; the animation's end calls CleanUp, so the
 // chunks begin to shrink 0.5 s later and are gone 0.3 s after that.
 TEST_F(ObstacleTest, BreaksApartAndCleansUp) {
+  world.SetRendering(true);  // as with a window: the pieces' animator is cosmetic
   world.Frame();
   std::vector<Vector3> rest;
   for (const auto& chunk : item->chunks) rest.push_back(chunk->localPosition());
@@ -143,6 +144,22 @@ TEST_F(ObstacleTest, BreaksApartAndCleansUp) {
   for (const auto& chunk : item->chunks) shrinking |= chunk->localScale().y < 0.67f;
   EXPECT_TRUE(shrinking);
   Run(0.35);
+  for (const auto& chunk : item->chunks) EXPECT_TRUE(Near(chunk->localScale(), Vec3::zero));
+}
+
+// Headless, the pieces are not thrown (nobody sees them), but the break runs its course: the box
+// opens at once, the animator plays the break, and its CleanUp shrinks the pieces away.
+TEST_F(ObstacleTest, InAWorldNobodyDrawsThePiecesStayButTheBreakRunsItsCourse) {
+  ASSERT_FALSE(world.rendering());
+  world.Frame();
+  std::vector<Vector3> rest;
+  for (const auto& chunk : item->chunks) rest.push_back(chunk->localPosition());
+  item->Break();
+  EXPECT_FALSE(obstacle->GetComponent<BoxCollider>()->enabled());
+  Run(0.2);
+  EXPECT_EQ(obstacle->GetComponent<Animator>()->currentState(), "Break");
+  for (std::size_t k = 0; k < rest.size(); ++k) EXPECT_EQ(item->chunks[k]->localPosition(), rest[k]) << k;
+  Run(0.25 + 0.45 + 0.1 + 0.35);
   for (const auto& chunk : item->chunks) EXPECT_TRUE(Near(chunk->localScale(), Vec3::zero));
 }
 
