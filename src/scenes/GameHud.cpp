@@ -225,7 +225,7 @@ VornButtons& BuildShapeButtons(const Look& look, Transform& canvas, PlayerContro
 // everything, which keeps taps off the controls, and "PAUSED". Hidden until then.
 GameObject& BuildPausedOverlay(const Look& look, Transform& canvas) {
   Image& dim = engine::CreateImage(canvas, kPausedOverlayName, {0.0f, 0.0f},
-                                   Paint(look, "HudDim", {0.0f, 0.0f, 0.0f, 0.45f}));
+                                   Paint(look, "HudDim", {0.0f, 0.0f, 0.0f, 0.6f}));
   dim.rectTransform().Stretch();
   Text& word = Label(look, dim.transform(), "Text", "PAUSED", {900.0f, 220.0f}, 150.0f);
   word.outline = true;

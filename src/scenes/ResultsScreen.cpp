@@ -83,7 +83,7 @@ void ResultsFlow::Show(int step) {
 ResultsScreen BuildResultsScreen(engine::Transform& canvas, const RaceAssets& assets, int baseReward) {
   ResultsScreen out;
   engine::Image& dim = engine::CreateImage(canvas, kCompletePanelName, {0.0f, 0.0f},
-                                           ScreenColor("HudDim", {0.0f, 0.0f, 0.0f, 0.45f}));
+                                           ScreenColor("HudDim", {0.0f, 0.0f, 0.0f, 0.6f}));
   dim.rectTransform().Stretch();  // also keeps taps off the race screen below
   GameObject& root = dim.gameObject();
   root.AddComponent<BannerShower>();  // a full screen: no banner over it

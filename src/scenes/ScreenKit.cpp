@@ -84,7 +84,7 @@ PanelParts MakePanel(Transform& parent, const std::string& name, const std::stri
                      float y) {
   PanelParts parts;
   Image& dim =
-      engine::CreateImage(parent, name, {0.0f, 0.0f}, ScreenColor("HudDim", {0.0f, 0.0f, 0.0f, 0.45f}));
+      engine::CreateImage(parent, name, {0.0f, 0.0f}, ScreenColor("HudDim", {0.0f, 0.0f, 0.0f, 0.6f}));
   dim.rectTransform().Stretch();
   parts.root = &dim.gameObject();
   dim.gameObject().AddComponent<BannerShower>();  // a full screen: no banner over it

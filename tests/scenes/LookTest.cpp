@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,12 @@ TEST(Look, TheShippedLookFileReadsAndNamesThePalette) {
     EXPECT_NO_THROW(look.color(terrain)) << terrain;
   }
   EXPECT_EQ(look.color("Player"), Color::FromHex("#FFB020"));
+  // The dim under every panel: the race behind reads as behind (a faint one let the bright track
+  // compete with the panel's buttons), and a bright game still shows through.
+  const Color dim = look.color("HudDim");
+  EXPECT_LT(std::max({dim.r, dim.g, dim.b}), 0.05f);
+  EXPECT_GE(dim.a, 0.55f);
+  EXPECT_LE(dim.a, 0.7f);
   EXPECT_THROW(look.color("Lava"), std::out_of_range);
 }
 

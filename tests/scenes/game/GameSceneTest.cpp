@@ -361,6 +361,30 @@ TEST_F(GameSceneTest, LeavingTheGamePausesItBehindThePausePanelUntilResume) {
 // The connectivity watchdog and the pause panel both hold the game, in either order: a retry that
 // finds the network leaves a paused game paused, Resume leaves a game frozen behind the
 // no-connection panel frozen, and whichever lets go last runs the game again at 1.
+// Every panel over the race dims it alike, and enough that the bright track reads as behind it: the
+// pause panel's dim was faint, the track and the name tags competed with its buttons.
+TEST_F(GameSceneTest, ThePanelsOverTheRaceDimItAlikeAndClearly) {
+  Build();
+  world->Frame();
+  std::vector<Color> dims;
+  for (const char* path : {scenes::kPausePanelPath, "Canvas/Settings", "Canvas/LevelComplete",
+                           "Canvas/RateUs/RateUsPanel", "Canvas/Paused"}) {
+    SCOPED_TRACE(path);
+    GameObject* panel = FindByPath(*world, path);
+    ASSERT_TRUE(panel);
+    const Image* dim = panel->GetComponent<Image>();
+    ASSERT_TRUE(dim);
+    const engine::Rect whole = RectTransform::Of(*FindByPath(*world, "Canvas")).rect();
+    EXPECT_EQ(RectTransform::Of(*panel).rect().width, whole.width) << "over the whole screen";
+    EXPECT_EQ(RectTransform::Of(*panel).rect().height, whole.height) << "over the whole screen";
+    EXPECT_LT(std::max({dim->color.r, dim->color.g, dim->color.b}), 0.05f) << "a dim, not a tint";
+    EXPECT_GE(dim->color.a, 0.55f) << "the race reads as behind it";
+    EXPECT_LE(dim->color.a, 0.7f) << "still a bright game behind";
+    dims.push_back(dim->color);
+  }
+  for (const Color& c : dims) EXPECT_EQ(c.a, dims.front().a) << "the same dim on every panel";
+}
+
 TEST_F(GameSceneTest, TheWatchdogsRetryLeavesAPausedGamePausedAndTheLastToLetGoRunsIt) {
   struct Case {
     const char* name;
