@@ -27,6 +27,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -337,17 +338,34 @@ long FramesOfWholeRun(const fs::path& dir, int levels) {
 }
 
 // game-frame and race-speed: the executable's run against the bare tick, taking turns in slices of
-// 50 ms within each run (Spawn), so that both sides are measured in the same moments of the
-// machine's load. game-frame counts CPU time on both sides (the executable's threads together, the
+// 50 ms within each run (Spawn) on one core, so that both sides are measured in the same moments
+// of the machine's load and on the same core. game-frame counts CPU time on both sides (the executable's threads together, the
 // bare world's thread): what each takes on a core of its own; the wall times are printed beside
 // it. race-speed is the executable's simulated seconds over the wall seconds it ran.
+// Pins this thread to the core it runs on now; an executable spawned from it inherits that.
+bool PinHere() {
+  const int core = sched_getcpu();
+  if (core < 0) return false;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
 void WholeGame(const fs::path& dir) {
   const int levels = static_cast<int>(Data().levels.size());
   const long frames = FramesOfWholeRun(dir, levels);
   std::vector<double> bareCpu, bareWall, walls, cpus;
   long bareTicks = 0;
   bool ok = frames > 0;
+  // Each run and its bare slices on one core, the one this thread is on when the run starts: on a
+  // busy machine one core runs slower than another (its twin hyperthread busy), and taking turns
+  // on the same core gives both sides the same. Unpinned, the same build measured 1.09 to 1.67.
+  cpu_set_t unpinned;
+  const bool restore = sched_getaffinity(0, sizeof unpinned, &unpinned) == 0;
   for (int round = 0; round < 3 && ok; ++round) {
+    if (restore) sched_setaffinity(0, sizeof unpinned, &unpinned);
+    PinHere();
     bench::BareSlices bare;
     const fs::path prefs = dir / ("whole" + std::to_string(round) + ".db");
     const ProcessRun run = Spawn({"--headless", "--seed", "1", "--autoplay", "--levels",
@@ -360,6 +378,7 @@ void WholeGame(const fs::path& dir) {
     bareWall.push_back(bare.wallUs());
     bareTicks += bare.ticks();
   }
+  if (restore) sched_setaffinity(0, sizeof unpinned, &unpinned);
   if (!ok) {
     std::printf("the whole-game run failed\n");
     bench::ReportGoal("game-frame", 1e9, "x", "<=", 1.2);
