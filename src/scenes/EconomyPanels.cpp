@@ -365,11 +365,14 @@ UpgradePanel BuildUpgradePanel(Transform& parent, int currIdx, float x) {
     icon.raycastTarget = false;
     images.emplace_back(icon.gameObject());
   }
-  Image& levelBadge = Panel(root, "LevelBadge", {200.0f, 64.0f}, Ribbon(), 32);
+  // Wide enough for "LEVEL MAX": the level's box takes "MAX" a little smaller than a number.
+  Image& levelBadge = Panel(root, "LevelBadge", {260.0f, 64.0f}, Ribbon(), 32);
   levelBadge.raycastTarget = false;
   levelBadge.rectTransform().SetAnchoredPosition({0.0f, 165.0f});
-  Label(levelBadge.transform(), "Caption", "LEVEL", {120.0f, 56.0f}, 34.0f, {-34.0f, 0.0f});
-  Label(levelBadge.transform(), "Level", "1", {90.0f, 56.0f}, 44.0f, {58.0f, 0.0f});
+  Label(levelBadge.transform(), "Caption", "LEVEL", {124.0f, 56.0f}, 34.0f, {-56.0f, 0.0f});
+  Text& level = Label(levelBadge.transform(), "Level", "1", {104.0f, 56.0f}, 44.0f, {62.0f, 0.0f});
+  level.bestFit = true;
+  level.minSize = 24.0f;
 
   // "Free" for an ad, "Price" at the last level; "Cash" is the price in cash, which upgrades do
   // not ask (it shows only in a panel laid out for one).

@@ -126,4 +126,45 @@ TEST_F(EconomyPanelsTest, AnUpgradePanelShowsItsShapesLevelAndUpgradesByRewarded
   EXPECT_FALSE(FindByPath(*world, "Canvas/Upgrade1/Pictures/Shape11")->activeSelf());
 }
 
+// An upgrade card at its last level: "MAX" on the level badge and as the price, every text whole
+// inside its box and the badge's caption and level apart (the badge read "LEVEL MA").
+TEST_F(EconomyPanelsTest, AnUpgradeCardAtItsLastLevelShowsMaxWhole) {
+  Prefs::SetInt("UpgradeCost_Boat", 3200);
+  Transform& root = Canvas();
+  {
+    World::ConstructionScope scope(*world);
+    world->CreateObject("Level").AddComponent<Level>().Shape1Index = Shapes::Boat;
+    scenes::BuildUpgradePanel(root, 0);
+  }
+  world->Frame();
+  // A centred text's ink, left and right, in the coordinates of `in`.
+  const auto ink = [&](const char* path, const char* in) {
+    const Text* text = FindByPath(*world, path)->GetComponent<Text>();
+    EXPECT_EQ(text->alignment, TextAnchor::MiddleCenter) << path;
+    const float width = text->PreferredSize().x * (text->bestFit ? std::min(1.0f, text->rectTransform().rect().width /
+                                                                                       text->PreferredSize().x)
+                                                                  : 1.0f);
+    Vector3 c[4];
+    text->rectTransform().GetWorldCorners(c);
+    const Vector3 mid = FindByPath(*world, in)->transform().InverseTransformPoint((c[0] + c[2]) * 0.5f);
+    EXPECT_LE(width, text->rectTransform().rect().width + 0.5f) << path << " fits its box";
+    return std::pair{mid.x - width / 2.0f, mid.x + width / 2.0f};
+  };
+  const Text* level = FindByPath(*world, "Canvas/Upgrade0/LevelBadge/Level")->GetComponent<Text>();
+  ASSERT_EQ(level->text(), "MAX");
+  const auto caption = ink("Canvas/Upgrade0/LevelBadge/Caption", "Canvas/Upgrade0/LevelBadge");
+  const auto max = ink("Canvas/Upgrade0/LevelBadge/Level", "Canvas/Upgrade0/LevelBadge");
+  const float half = RectTransform::Of(*FindByPath(*world, "Canvas/Upgrade0/LevelBadge")).rect().width / 2.0f;
+  const float round = RectTransform::Of(*FindByPath(*world, "Canvas/Upgrade0/LevelBadge")).rect().height / 4.0f;
+  EXPECT_GE(caption.first, -half + round) << "inside the badge's round end";
+  EXPECT_LE(max.second, half - round) << "inside the badge's round end";
+  EXPECT_GE(max.first - caption.second, 8.0f) << "LEVEL and MAX apart";
+  const auto price = ink("Canvas/Upgrade0/Price", "Canvas/Upgrade0");
+  const float card = RectTransform::Of(*FindByPath(*world, "Canvas/Upgrade0")).rect().width / 2.0f;
+  EXPECT_GE(price.first, -card);
+  EXPECT_LE(price.second, card);
+  EXPECT_EQ(FindByPath(*world, "Canvas/Upgrade0/Price")->GetComponent<Text>()->text(), "MAX");
+  EXPECT_TRUE(FindByPath(*world, "Canvas/Upgrade0/Price")->activeSelf());
+}
+
 }  // namespace
