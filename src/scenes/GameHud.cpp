@@ -312,7 +312,7 @@ GameObject& BuildNameTag(engine::World& world, const Look& look, const RaceAsset
   placement.above = hud.levelBar;
   placement.below = hud.buttonRow;
   placement.own = racer == 0;
-  placement.coveredBy = hud.completePanel;
+  placement.coveredBy.emplace_back(hud.completePanel);
   return tag;
 }
 

@@ -25,6 +25,7 @@
 #include "scenes/GameHud.h"
 #include "scenes/GameSounds.h"
 #include "scenes/LevelSelectScreen.h"
+#include "scenes/NameTagPlacement.h"
 #include "scenes/RaceRecorder.h"
 #include "scenes/NearLineFade.h"
 #include "scenes/NearRacerFade.h"
@@ -185,6 +186,9 @@ GameSceneObjects BuildGameScene(engine::World& world, const GameData& data, Game
   if (options.startScreen) {
     out.startScreen = &BuildStartScreen(hud.pause->transform(), out.buttons->gameObject(), *out.pauseMenu);
     out.startScreen->preview = preview.card;
+    // The cards and PLAY cover the racers: their tags wait for the race.
+    for (NameTagPlacement* tag : world.FindObjectsOfType<NameTagPlacement>(true))
+      tag->coveredBy.emplace_back(out.startScreen->screen.Get());
   }
   // Built while the game is already paused (it went to the background during the splash): the
   // paused notification has been sent, so the race screen starts paused.

@@ -87,8 +87,9 @@ void NameTagPlacement::LateUpdate() {
     in.height = std::abs(top.y - screen.y);
   }
   TagPlacement placed = PlaceTag(in, minShare, maxShare);
-  if (const engine::GameObject* cover = coveredBy.Get(); cover && cover->activeInHierarchy())
-    placed.visible = false;
+  for (const auto& screen : coveredBy) {
+    if (const engine::GameObject* cover = screen.Get(); cover && cover->activeInHierarchy()) placed.visible = false;
+  }
   if (f->gameObject().activeSelf() != placed.visible) f->gameObject().SetActive(placed.visible);
   if (!placed.visible) {
     m_HasPlaced = false;

@@ -6,8 +6,11 @@
 // the player's own tag is moved into the band (never behind the buttons), another racer's tag
 // whose racer is outside the band (far up a hill under the bar, or close under the camera behind
 // the buttons) is not shown. The tag also stands clear above its racer's shape, however tall (the
-// balloon's envelope would hide it): above the shape's outline as the camera sees it. While the
-// results (`coveredBy`) are up no tag shows: the screen over the race is the player's now.
+// balloon's envelope would hide it): above the shape's outline as the camera sees it. While a
+// screen over the race (`coveredBy`: the start screen, the results) is up no tag shows: the
+// screen is the player's now.
+
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -54,8 +57,8 @@ class NameTagPlacement : public engine::Component {
   engine::Ref<engine::RectTransform> above;
   engine::Ref<engine::RectTransform> below;
   bool own = false;
-  // A full screen over the race (the results): the tag hides while it shows.
-  engine::Ref<engine::GameObject> coveredBy;
+  // The screens over the race (the start screen, the results): the tag hides while one shows.
+  std::vector<engine::Ref<engine::GameObject>> coveredBy;
   float minShare = 0.028f;
   float maxShare = 0.05f;
   // A margin kept between the tag and the controls, in pixels.

@@ -686,6 +686,25 @@ TEST_F(GameSceneTest, TheStartScreenHoldsTheRaceUntilPlay) {
   EXPECT_FALSE(scene.player->isGamePaused) << "the reveal ran and the race is on";
 }
 
+// The start screen's cards and PLAY stand over the racers: no name tag shows behind them (the
+// player's peeked out between two cards); the race brings them in.
+TEST_F(GameSceneTest, NameTagsWaitForTheRaceBehindTheStartScreen) {
+  scene = scenes::BuildGameScene(*world, Shipped(), {.startScreen = true});
+  const auto tagsShown = [&] {
+    int n = 0;
+    for (const char* name : {"NameTag_Player", "NameTag_RacerBlue", "NameTag_RacerGreen", "NameTag_RacerRed"})
+      n += world->Find(name)->transform().Find("Canvas")->gameObject().activeSelf();
+    return n;
+  };
+  for (int frame = 0; frame < 180; ++frame) {
+    world->Frame();
+    ASSERT_EQ(tagsShown(), 0) << "frame " << frame << " of the start screen";
+  }
+  EventSystem::Of(*world).TapPath(scenes::kPlayButtonPath);
+  RunSeconds(1.0);
+  EXPECT_GE(tagsShown(), 1) << "the player's at least, once the race is on";
+}
+
 }  // namespace
 
 namespace {
