@@ -14,6 +14,7 @@
 #include "prefs/Prefs.h"
 #include "scene/SceneManager.h"
 #include "scenes/AdsFrontHost.h"
+#include "scenes/EconomyPanels.h"
 #include "scenes/FlowScenes.h"
 #include "scenes/GameHud.h"
 #include "scenes/GameScene.h"
@@ -119,6 +120,8 @@ void BuildLevelSelectScene(engine::World& world, const GameData& data) {
                                      CrossIcon(), engine::Colors::white);
   close.rectTransform().SetAnchoredPosition({kPitch * kColumns / 2.0f + 30.0f, top + 10.0f});
   close.onClick.Add(&Loader("BackToGameLoader", Vorning::Scenes::Splash), "Play", 0.0f);
+  // The cash counter stays in its corner on every screen around the race.
+  BuildCashCounter(root);
 
   // The grid: a masked window onto the column of boxes, which a drag scrolls.
   // A margin round the boxes keeps the highlight's ring inside the window.

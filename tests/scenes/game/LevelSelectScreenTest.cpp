@@ -16,6 +16,8 @@
 #include "prefs/Prefs.h"
 #include "prefs/PrefsStore.h"
 #include "scene/SceneManager.h"
+#include "scenes/EconomyPanels.h"
+#include "scenes/FlowScenes.h"
 #include "scenes/LevelScreenParts.h"
 #include "scenes/LevelSelectScreen.h"
 #include "services/Application.h"
@@ -97,6 +99,26 @@ TEST_F(LevelSelectScreenTest, OneBoxPerLevelAndAGridThatFitsDoesNotScroll) {
   Drag({270, 400}, 150);
   EXPECT_EQ(Scroll().offset(), 0.0f);
   for (int n = 1; n <= 14; ++n) EXPECT_TRUE(Visible(n)) << n;
+}
+
+// The cash counter in its corner as on every screen around the race, clear of the card (its
+// ribbon and close cross).
+TEST_F(LevelSelectScreenTest, TheCashCounterShowsTheStoredCashClearOfTheCard) {
+  Prefs::SetInt("Cash", 750);
+  Build(14);
+  scenes::FlowAssets::Get().economy.RaiseEvents();  // as after every scene load
+  GameObject* amount = FindByPath(*world, std::string("Canvas/") + scenes::kCashCounterName + "/Amount");
+  ASSERT_TRUE(amount);
+  EXPECT_EQ(amount->GetComponent<Text>()->text(), "750");
+  Vector3 counter[4];
+  FindByPath(*world, std::string("Canvas/") + scenes::kCashCounterName)->GetComponent<RectTransform>()->GetWorldCorners(counter);
+  for (const char* part : {"Canvas/Card/Ribbon", "Canvas/Card/Close", "Canvas/Card"}) {
+    Vector3 c[4];
+    FindByPath(*world, part)->GetComponent<RectTransform>()->GetWorldCorners(c);
+    EXPECT_GE(counter[0].y, c[1].y) << "above " << part;
+  }
+  EXPECT_LE(counter[2].x, static_cast<float>(Screen::width()) + 0.5f) << "on the screen";
+  EXPECT_LE(counter[2].y, static_cast<float>(Screen::height()) + 0.5f) << "on the screen";
 }
 
 TEST_F(LevelSelectScreenTest, ManyLevelsScrollByDraggingWithinTheColumnAndOpenOnTheLevelReached) {
