@@ -27,7 +27,10 @@ void GamePause::Freeze() {
     m_PlayerPaused = p->isGamePaused;
     p->isGamePaused = true;
   }
-  if (engine::GameObject* o = overlay.Get()) o->SetActive(true);
+  if (engine::GameObject* o = overlay.Get()) {
+    o->transform().SetAsLastSibling();  // over whatever screen is up (the start screen's cards too)
+    o->SetActive(true);
+  }
 }
 
 void GamePause::Thaw() {

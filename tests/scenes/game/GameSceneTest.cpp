@@ -686,6 +686,27 @@ TEST_F(GameSceneTest, TheStartScreenHoldsTheRaceUntilPlay) {
   EXPECT_FALSE(scene.player->isGamePaused) << "the reveal ran and the race is on";
 }
 
+// Leaving the game on the start screen: "PAUSED" and its dim come over the cards and PLAY (they
+// were drawn under them, the word hidden behind the cards).
+TEST_F(GameSceneTest, PausedOnTheStartScreenTheOverlayIsOverIt) {
+  scene = scenes::BuildGameScene(*world, Shipped(), {.startScreen = true});
+  RunSeconds(1.0);
+  Application::SetPaused(true);
+  RunSeconds(0.5);
+  GameObject* paused = FindByPath(*world, "Canvas/Paused");
+  ASSERT_TRUE(paused);
+  EXPECT_TRUE(paused->activeInHierarchy());
+  const int over = paused->transform().GetSiblingIndex();
+  for (const char* below : {scenes::kStartScreenPath, "Canvas/ShapePreview", "Canvas/LevelsButton"}) {
+    GameObject* go = FindByPath(*world, below);
+    ASSERT_TRUE(go) << below;
+    EXPECT_GT(over, go->transform().GetSiblingIndex()) << below;
+  }
+  Application::SetPaused(false);
+  RunSeconds(0.5);
+  EXPECT_FALSE(paused->activeInHierarchy());
+}
+
 // The start screen's cards and PLAY stand over the racers: no name tag shows behind them (the
 // player's peeked out between two cards); the race brings them in.
 TEST_F(GameSceneTest, NameTagsWaitForTheRaceBehindTheStartScreen) {
