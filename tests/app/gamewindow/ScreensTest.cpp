@@ -25,7 +25,7 @@ TEST_F(Screens, EveryScreenOfTheGameShowsAPicture) {
   script << "at 0.8 screenshot " << (dir / "consent.png").string() << "\n";
   script << "at 1 tap ServiceCanvas/ConsentForm/Accept\n";
   script << "at 2.2 screenshot " << (dir / "splash.png").string() << "\n";
-  script << "at 3.6 screenshot " << (dir / "start.png").string() << "\n";
+  script << "at 2.9 screenshot " << (dir / "start.png").string() << "\n";  // before the bot taps PLAY
   script << "at 9 screenshot " << (dir / "race.png").string() << "\n";
   script << "at 10 tap Canvas/PauseButton\n";
   script << "at 10.6 screenshot " << (dir / "pause.png").string() << "\n";
@@ -50,6 +50,7 @@ TEST_F(Screens, EveryScreenOfTheGameShowsAPicture) {
     CheckAndKeep(dir / (std::string(name) + ".png"), name);
 
   const auto lines = ReadTrace(trace);
+  EXPECT_GT(TapAt(lines, "Canvas/StartScreen/Play"), 2.9) << "the start screen's picture before PLAY";
   const struct {
     const char* name;
     const char* tappedNext;  // the bot's tap that ends the screen
