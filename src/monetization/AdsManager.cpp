@@ -280,11 +280,13 @@ bool AdsManager::IsMaxInterstitialAvailable() const {
 
 void AdsManager::ShowBannerMax() {
   bannerShowing = true;
+  if (HoldBannerUnderConsentForm()) return;
   Services::mediation().ShowBanner(BannerAdUnitId);
 }
 
 void AdsManager::HideBanner() {
   bannerShowing = false;
+  m_BannerHeld = false;
   Services::mediation().HideBanner(BannerAdUnitId);
 }
 
@@ -392,7 +394,8 @@ void AdsManager::RequestBanner() {
   }
   if (!bannerView) return;
   bannerView->LoadAd(CreateAdRequest());
-  bannerView->Show();
+  if (HoldBannerUnderConsentForm()) bannerView->Hide();
+  else bannerView->Show();
   m_bannerType = 1;
 }
 
@@ -402,6 +405,7 @@ void AdsManager::ShowBannerAdmob() {
     if (bannerView) {
       HideBanner();
       bannerShowing = true;
+      if (HoldBannerUnderConsentForm()) return;
       bannerView->Show();
     } else {
       RequestBanner();
@@ -413,6 +417,7 @@ void AdsManager::ShowBannerAdmob() {
 
 void AdsManager::HideBannerAdmob() {
   if (!bannerView) return;
+  m_BannerHeld = false;
   bannerShowing = false;
   bannerView->Hide();
 }
@@ -451,7 +456,8 @@ void AdsManager::RequestCollapsibleBanner() {
   AdRequest request;
   request.AddExtra("collapsible", "bottom");
   view.LoadAd(request);
-  view.Show();
+  if (HoldBannerUnderConsentForm()) view.Hide();
+  else view.Show();
   m_bannerType = 2;
 }
 
@@ -459,6 +465,7 @@ void AdsManager::ShowCollapsibleBannerAdmob() {
   try {
     if (AdsRemoved()) return;
     if (collapsibleBannerView) {
+      if (HoldBannerUnderConsentForm()) return;
       LogLine("Showing Collapsible");
       collapsibleBannerView->Show();
     } else {
@@ -470,7 +477,51 @@ void AdsManager::ShowCollapsibleBannerAdmob() {
 }
 
 void AdsManager::HideCollapsibleBannerAdmob() {
+  m_BannerHeld = false;
   if (collapsibleBannerView) collapsibleBannerView->Hide();
+}
+
+// Never over the consent form: a banner asked for while it is up is made and loaded off screen,
+// and comes once the player has answered, unless a screen hid it in between.
+bool AdsManager::HoldBannerUnderConsentForm() {
+  if (!UmpManager::formShowing()) return false;
+  m_BannerHeld = true;
+  if (m_BannerWaits) return true;
+  m_BannerWaits = true;
+  StartRoutine([](AdsManager* a) -> engine::Routine {
+    co_await engine::WaitUntil{[] { return !UmpManager::formShowing(); }};
+    a->m_BannerWaits = false;
+    if (!a->m_BannerHeld) co_return;
+    a->m_BannerHeld = false;
+    if (BannerShower::screensUp() > 0) co_return;  // a full screen is up: it brings the banner back
+    switch (a->bannerType()) {
+      case 0: a->ShowBannerMax(); break;
+      case 1: a->ShowBannerAdmob(); break;
+      case 2: a->ShowCollapsibleBannerAdmob(); break;
+      default: break;
+    }
+  }(this));
+  return true;
+}
+
+void AdsManager::HideBannersUnderConsentForm() {
+  if (!UmpManager::formShowing() || BannerShower::screensUp() > 0) return;
+  switch (bannerType()) {
+    case 0:
+      if (!bannerShowing) return;  // the mediation banner was never asked for
+      Services::mediation().HideBanner(BannerAdUnitId);
+      break;
+    case 1:
+      if (!bannerView || AdsRemoved()) return;
+      bannerView->Hide();
+      break;
+    case 2:
+      if (!collapsibleBannerView || AdsRemoved()) return;
+      collapsibleBannerView->Hide();
+      break;
+    default: return;
+  }
+  HoldBannerUnderConsentForm();
 }
 
 void AdsManager::DestroyCollapsibleBannerAdmob() {

@@ -117,6 +117,8 @@ class AdsManager : public engine::Component, public Vorning::AdsFront {
   void RequestCollapsibleBanner();
   void ShowCollapsibleBannerAdmob() override;
   void HideCollapsibleBannerAdmob() override;
+  // The consent form came up: the banner on screen goes off it and comes back once it is answered.
+  void HideBannersUnderConsentForm();
   void DestroyCollapsibleBannerAdmob();
   void RequestRectangleBanner();
   void ShowRectangleBannerAdmob();
@@ -167,6 +169,10 @@ class AdsManager : public engine::Component, public Vorning::AdsFront {
   engine::services::AppOpenAd* m_HandlersOn = nullptr;  // the app-open ad the handlers are on
   bool m_ReturnFromAppOpen = false;
   bool m_AfterConsentForm = false;  // an app-open ad due while the consent form was up waits for it
+  // A banner asked for while the consent form was up waits for its answer (a hide in between drops it).
+  bool HoldBannerUnderConsentForm();
+  bool m_BannerHeld = false;
+  bool m_BannerWaits = false;
   bool m_FullScreenShown = false;   // an interstitial or rewarded ad has shown since start-up
   std::shared_ptr<engine::services::AppOpenAd> m_OnScreen;  // the app-open ad being shown  // an app-open ad came up: the return from it shows none
 };

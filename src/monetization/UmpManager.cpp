@@ -1,6 +1,7 @@
 #include "monetization/UmpManager.h"
 
 #include "engine/Log.h"
+#include "monetization/AdsManager.h"
 #include "scene/SceneManager.h"
 #include "services/Services.h"
 
@@ -72,6 +73,7 @@ void UmpManager::LoadForm() {
     const ConsentStatus status = Services::consent().consentStatus();
     if (status == ConsentStatus::Required && me->_consentForm) {
       s_FormShowing = true;
+      if (AdsManager* ads = AdsManager::Instance()) ads->HideBannersUnderConsentForm();
       me->_consentForm->Show([self](std::optional<FormError> shown) {
         s_FormShowing = false;
         if (UmpManager* m = self.Get()) m->OnFormShown(shown);
@@ -112,6 +114,7 @@ void UmpManager::ShowPrivacyOptions(std::function<void()> done) {
         return;
       }
       s_FormShowing = true;
+      if (AdsManager* ads = AdsManager::Instance()) ads->HideBannersUnderConsentForm();
       form->Show([form, finish](std::optional<FormError> shown) {
         s_FormShowing = false;
         if (shown) Log::Error("Consent form failed: " + ErrorText(*shown));

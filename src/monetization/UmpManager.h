@@ -2,7 +2,8 @@
 // The consent step, the game's first scene: asks the consent service whether consent is needed,
 // shows the form when it is, then loads "Splash". Every outcome ends in "Splash", errors (logged)
 // and the outcomes with nothing left to ask included, so a player never stays on this scene.
-// While its form is up no ad comes over it (formShowing(): the ads front holds its app-open ad).
+// While its form is up no ad comes over it (formShowing(): the ads front holds its app-open ad and
+// its banners until the form is answered).
 
 #include <functional>
 #include <memory>

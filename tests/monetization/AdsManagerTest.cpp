@@ -432,6 +432,41 @@ TEST_F(AdsManagerTest, TheAppOpenAdNeverComesOverTheConsentFormAndShowsOnceItIsA
   SceneManager::ClearRegistry();
 }
 
+// The collapsible banner made at start-up never shows under the consent form, whether the form
+// comes up after the front has shown it or before the front starts, nor one asked for again while
+// the form waits; it comes once the form is answered.
+TEST_F(AdsManagerTest, NoBannerShowsUnderTheConsentFormAndItComesOnceTheFormIsAnswered) {
+  using engine::SceneManager;
+  using engine::services::ServiceScreen;
+  auto banners = [] { return OfflineAds::visibleBanners(360, 640).size(); };
+  for (bool formFirst : {false, true}) {
+    SCOPED_TRACE(formFirst ? "the form is up before the front starts" : "the front starts first");
+    Fresh();
+    SceneManager::ClearRegistry();
+    SceneManager::Register("Splash", [](World& w) { w.CreateObject("Splash"); });
+    ServiceScreen::SetWaitsForPlayer(true);
+    world.CreateObject("UmpManager").AddComponent<UmpManager>();
+    if (formFirst) Run(3.0);
+    AdsManager& ads = Front();
+    NoAppOpenAtFive(ads);
+    Run(3.0);
+    ASSERT_TRUE(ServiceScreen::consentFormUp());
+    ASSERT_NE(AdsManager::collapsibleBannerView, nullptr);
+    EXPECT_EQ(banners(), 0u) << "a banner under the consent form";
+    ads.ShowCollapsibleBannerAdmob();  // asked for again while the form waits
+    Run(1.0);
+    EXPECT_EQ(banners(), 0u) << "a banner under the consent form, asked for again";
+
+    ServiceScreen::AcceptConsent();
+    Run(0.5);
+    EXPECT_FALSE(ServiceScreen::consentFormUp());
+    ASSERT_EQ(banners(), 1u) << "once the form is answered";
+    EXPECT_EQ(OfflineAds::visibleBanners(360, 640)[0].unit, "d-collapsible");
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Splash");
+  }
+  SceneManager::ClearRegistry();
+}
+
 TEST_F(AdsManagerTest, TwoAppOpenCallsWithinASecondShowOneAd) {
   AdsManager& ads = Front();
   NoAppOpenAtFive(ads);
