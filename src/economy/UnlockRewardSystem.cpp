@@ -27,6 +27,7 @@ void UnlockRewardSystem::OnEnable() {
   Show(noThanksBtnOnUnlock, false);
   Show(m_GetBtnObj, false);
   Show(m_OkBtnObj, false);
+  m_UnlockedIndex = -1;
   if (m_UnlockItems.empty()) {
     engine::Log::Error("UnlockRewardSystem on '" + gameObject().name() + "' has no rewards (m_UnlockItems)");
     return;
@@ -65,7 +66,10 @@ void UnlockRewardSystem::OnEnable() {
   if (engine::Text* label = m_UiTxt.Get()) label->SetText("100%");
 
   const bool unlocked = count == 0;
-  if (unlocked) engine::Prefs::SetInt(m_UnlockItemKey, (i + 1) % entries);
+  if (unlocked) {
+    m_UnlockedIndex = i;
+    engine::Prefs::SetInt(m_UnlockItemKey, (i + 1) % entries);
+  }
 
   const float percentage = CoveredPercentage(count, required);
   engine::Tweens::DelayedCall(kShowDelay, [this, percentage, unlocked] { PlayOverlayFillAnim(percentage, unlocked); })

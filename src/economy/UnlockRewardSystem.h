@@ -51,9 +51,13 @@ class UnlockRewardSystem : public engine::Component {
   // (100 - count / required * 100) modulo 100 in single precision (75, 50, 25, 0 for 4).
   static float CoveredPercentage(int count, int required);
 
+  // The list entry this showing unlocks, or -1 when it unlocks none (known from OnEnable on).
+  int unlockedIndex() const { return m_UnlockedIndex; }
+
   void OnEnable() override;
 
  private:
+  int m_UnlockedIndex = -1;
   void PlayOverlayFillAnim(float percentage, bool unLocked);
   void OnUnLock();
 };

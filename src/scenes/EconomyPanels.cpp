@@ -13,6 +13,7 @@
 #include "scenes/FlowScenes.h"
 #include "scenes/ScreenKit.h"
 #include "scenes/ShapeIcons.h"
+#include "scenes/Skins.h"
 #include "ui/Sprites.h"
 #include "ui/Ui.h"
 
@@ -403,10 +404,9 @@ UpgradePanel BuildUpgradePanel(Transform& parent, int currIdx, float x) {
 }
 
 std::vector<Vorning::RewardMetaData> DefaultUnlockItems() {
-  return {{ShapeIcon(Shapes::Car), 3, "GOLD CAR"},
-          {ShapeIcon(Shapes::Boat), 4, "SPEED BOAT"},
-          {ShapeIcon(Shapes::Tank), 4, "DESERT TANK"},
-          {ShapeIcon(Shapes::AirPlane), 5, "RAINBOW BALLOON"}};
+  std::vector<Vorning::RewardMetaData> items;
+  for (const Skin& skin : Skins()) items.push_back({ShapeIcon(skin.shape), skin.showings, skin.name});
+  return items;
 }
 
 UnlockPanel BuildUnlockPanel(Transform& parent, std::vector<Vorning::RewardMetaData> items, bool active) {

@@ -97,7 +97,7 @@ struct UnlockPanel {
 // The unlock card; `items` empty gives the game's list (shapes to unlock, see DefaultUnlockItems).
 UnlockPanel BuildUnlockPanel(engine::Transform& parent, std::vector<Vorning::RewardMetaData> items = {},
                              bool active = false);
-// The rewards the game works towards: shape skins, each taking a few levels.
+// The rewards the game works towards: the shape skins of Skins(), in its order.
 std::vector<Vorning::RewardMetaData> DefaultUnlockItems();
 
 }  // namespace scenes

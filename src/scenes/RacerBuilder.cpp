@@ -22,6 +22,7 @@
 #include "race/ZombieTruckController.h"
 #include "scenes/GameSounds.h"
 #include "scenes/Kit.h"
+#include "scenes/Skins.h"
 
 namespace scenes {
 
@@ -65,6 +66,7 @@ class RacerFactory {
   RacerFactory(World& world, const GameData& data, RacerKind kind)
       : m_World(world), m_Data(data), m_Tuning(data.tuning), m_Palette(data.look), m_Kind(kind) {
     m_Colour = m_Palette.material(PaletteName(kind));
+    m_BodyColour = m_Palette.color(PaletteName(kind));
     m_Accent = m_Palette.material(Colors::white);
     m_Dark = m_Palette.material(Color::FromHex("#2B2B33"));
     m_Glass = m_Palette.material(Color::FromHex("#9FDCFF"));
@@ -106,6 +108,7 @@ class RacerFactory {
   GameObject& ModelOnly(Shapes shape, Transform* parent) {
     World::ConstructionScope scope(m_World);
     m_ModelOnly = true;
+    Paint(shape);
     GameObject& go = m_World.CreateObject(std::string(ShapeName(shape)), parent);
     go.SetLayer(Deco());
     Transform& model = m_World.CreateObject("Model", &go.transform()).transform();
@@ -124,7 +127,16 @@ class RacerFactory {
 
  private:
 
+  // The body colour of `shape`'s model: the racer's own, or for the player a skin won on the
+  // results.
+  void Paint(Shapes shape) {
+    const std::optional<Color> skin = m_Kind == RacerKind::Player ? OwnedSkinColour(shape) : std::nullopt;
+    m_BodyColour = skin ? *skin : m_Palette.color(PaletteName(m_Kind));
+    m_Colour = skin ? m_Palette.material(*skin) : m_Palette.material(PaletteName(m_Kind));
+  }
+
   GameObject& Shape(Shapes shape) {
+    Paint(shape);
     GameObject& go = m_World.CreateObject(std::string(ShapeName(shape)), m_Root);
     go.SetLayer(m_Tuning.racerLayer);
     Transform& model = m_World.CreateObject("Model", &go.transform()).transform();
@@ -388,7 +400,7 @@ class RacerFactory {
 
   void BalloonModel(Transform& m) {
     auto stripes = m_Palette.textured(
-        "Envelope", Textures::Stripes(64, 6, 0.5f, m_Palette.color(PaletteName(m_Kind)), Colors::white),
+        "Envelope", Textures::Stripes(64, 6, 0.5f, m_BodyColour, Colors::white),
         {1.0f, 1.0f});
     P(m, "Envelope", Mesh::Sphere(), stripes, {0.0f, 3.0f, -0.5f}, {2.4f, 2.7f, 2.4f}, {90.0f, 0.0f, 0.0f});
     P(m, "Skirt", Mesh::Cone(), m_Colour, {0.0f, 1.55f, -0.5f}, {1.0f, 0.6f, 1.0f}, {180.0f, 0.0f, 0.0f});
@@ -466,6 +478,7 @@ class RacerFactory {
   Transform* m_Root = nullptr;
   bool m_ModelOnly = false;
   std::shared_ptr<Material> m_Colour, m_Accent, m_Dark, m_Glass;
+  Color m_BodyColour;
 };
 
 }  // namespace

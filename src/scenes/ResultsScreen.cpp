@@ -9,6 +9,7 @@
 #include "scenes/InterfacePanels.h"
 #include "scenes/MenuNavigator.h"
 #include "scenes/ScreenKit.h"
+#include "scenes/Skins.h"
 #include "ui/Ui.h"
 
 namespace scenes {
@@ -21,6 +22,7 @@ namespace {
 
 [[maybe_unused]] const bool kOperations = engine::Operations::Define<ResultsFlow>({
     {"AfterUnlock", &ResultsFlow::AfterUnlock},
+    {"ClaimUnlock", &ResultsFlow::ClaimUnlock},
     {"AfterMeter", &ResultsFlow::AfterMeter},
 });
 
@@ -62,6 +64,12 @@ void ResultsFlow::OnEnable() { Show(1); }
 
 void ResultsFlow::AfterUnlock() {
   if (m_Step == 1) Show(2);
+}
+
+void ResultsFlow::ClaimUnlock() {
+  if (m_Step != 1) return;
+  if (Vorning::UnlockRewardSystem* system = unlocks.Get()) GrantSkin(system->unlockedIndex());
+  AfterUnlock();
 }
 
 void ResultsFlow::AfterMeter() {
@@ -120,8 +128,10 @@ ResultsScreen BuildResultsScreen(engine::Transform& canvas, const RaceAssets& as
 
   UnlockPanel unlock = BuildUnlockPanel(t);
   unlock.root->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.0f, -120.0f});
-  for (engine::Button* b : {unlock.get, unlock.ok, unlock.noThanks}) b->onClick.Add(&flow, "AfterUnlock");
+  unlock.get->onClick.Add(&flow, "ClaimUnlock");
+  for (engine::Button* b : {unlock.ok, unlock.noThanks}) b->onClick.Add(&flow, "AfterUnlock");
   flow.unlock = unlock.root;
+  flow.unlocks = unlock.system;
 
   RewardMeter meter = BuildRewardMeter(t, baseReward);
   meter.root->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0.0f, -160.0f});

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "economy/UnlockRewardSystem.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -36,12 +37,15 @@ class ResultsFlow : public engine::Component {
   engine::Ref<engine::GameObject> next;
   engine::Ref<engine::GameObject> burst;
   engine::Ref<engine::GameObject> rate;  // the rate prompt's holder (optional)
+  engine::Ref<Vorning::UnlockRewardSystem> unlocks;  // the unlock card's system (for "GET IT")
 
   // Which card shows: 1 unlock, 2 meter, 3 offer and "NEXT"; 0 before the results come up.
   int step() const { return m_Step; }
 
-  // By name: the unlock card's buttons, the meter's onStop.
+  // By name: the unlock card's buttons, the meter's onStop. ClaimUnlock ("GET IT") gives the
+  // player the skin just unlocked, then goes on as AfterUnlock.
   void AfterUnlock();
+  void ClaimUnlock();
   void AfterMeter();
 
   void OnEnable() override;

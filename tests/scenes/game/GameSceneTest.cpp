@@ -31,6 +31,10 @@
 #include "scenes/ResultsScreen.h"
 #include "scenes/ShapeHint.h"
 #include "scenes/ShapeIcons.h"
+#include "scenes/RacerBuilder.h"
+#include "scenes/Skins.h"
+#include "economy/UnlockRewardSystem.h"
+#include "graphics/MeshRenderer.h"
 #include "scenes/MenuNavigator.h"
 #include "scenes/StartScreen.h"
 #include "scenes/game/GameSceneFixture.h"
@@ -632,6 +636,58 @@ TEST_F(GameSceneTest, TheResultsComeASecondAfterTheLevelStepByStepAndNextGoesBac
   EventSystem::Of(*world).TapPath(scenes::kNextButtonPath);  // once
   RunSeconds(0.1);
   EXPECT_EQ(loads, std::vector<std::string>{"Splash"});
+}
+
+// An unlock's "GET IT" gives the player the skin it names for good: the player's car is built in
+// its paint from then on (the computer racers keep theirs); "No thanks" leaves it unowned.
+TEST_F(GameSceneTest, AnUnlocksGetItPaintsThePlayersCarAndNoThanksLeavesIt) {
+  const scenes::Skin& gold = scenes::Skins().front();
+  ASSERT_EQ(gold.shape, Shapes::Car);
+  const auto body = [&](scenes::RacerKind kind) {
+    GameObject& model = scenes::BuildShapeModel(*world, Shipped(), kind, Shapes::Car, nullptr);
+    Transform* t = model.transform().Find("Model/Body");
+    MeshRenderer* r = t ? t->gameObject().GetComponent<MeshRenderer>() : nullptr;
+    const Color c = r ? r->material()->color() : Colors::clear;
+    world->Destroy(model);
+    return c;
+  };
+  const Color plain = body(scenes::RacerKind::Player);
+  const Color blue = body(scenes::RacerKind::Blue);
+  ASSERT_NE(plain, gold.colour);
+
+  const auto shows = [&](const char* path) {
+    GameObject* go = FindByPath(*world, path);
+    return go && go->activeInHierarchy();
+  };
+  // The gold car is one showing of the card away.
+  Prefs::SetInt(Vorning::UnlockRewardSystem::kUnlockItemKey, 0);
+  Prefs::SetInt(Vorning::UnlockRewardSystem::kViewCountKey, gold.showings - 1);
+  Build();
+  RunSeconds(4.0);
+  scene.manager->NextLevel();
+  RunSeconds(1.2);
+  ASSERT_TRUE(shows("Canvas/LevelComplete/UnlockReward"));
+  RunSeconds(4.0);
+  ASSERT_TRUE(shows(scenes::kUnlockGetPath));
+  ASSERT_TRUE(shows(scenes::kUnlockNoThanksPath));
+  EXPECT_EQ(Prefs::GetInt(scenes::SkinKey(Shapes::Car), 0), 0) << "unlocked is not claimed";
+
+  EventSystem::Of(*world).TapPath(scenes::kUnlockGetPath);
+  EXPECT_EQ(Prefs::GetInt("Skin_Car", 0), 1);
+  EXPECT_TRUE(shows("Canvas/LevelComplete/RewardMeter")) << "the results go on";
+  EXPECT_EQ(body(scenes::RacerKind::Player), gold.colour);
+  EXPECT_EQ(body(scenes::RacerKind::Blue), blue);
+  EXPECT_EQ(scenes::OwnedSkinColour(Shapes::Boat), std::nullopt) << "only the skin unlocked";
+
+  // The next unlock (the boat), declined.
+  Prefs::SetInt(Vorning::UnlockRewardSystem::kViewCountKey, scenes::Skins()[1].showings - 1);
+  GameObject* card = FindByPath(*world, "Canvas/LevelComplete/UnlockReward");
+  card->SetActive(false);
+  card->SetActive(true);
+  RunSeconds(4.0);
+  ASSERT_TRUE(shows(scenes::kUnlockNoThanksPath));
+  EventSystem::Of(*world).TapPath(scenes::kUnlockNoThanksPath);
+  EXPECT_EQ(Prefs::GetInt("Skin_Boat", 0), 0);
 }
 
 // The place's medal colour on the results.
