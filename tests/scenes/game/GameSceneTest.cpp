@@ -449,9 +449,9 @@ TEST_F(GameSceneTest, TheWatchdogsRetryLeavesAPausedGamePausedAndTheLastToLetGoR
     EXPECT_EQ(Time::timeScale(), 1.0f) << "the last hold let go";
     EXPECT_FALSE(scene.player->isGamePaused);
     EXPECT_FALSE(pausePanel->activeSelf());
+    Time::SetTimeScale(1.0f);  // while the world whose time it is still stands
     world.reset();
     gametest::ClearAfterGameScene();
-    Time::SetTimeScale(1.0f);
   }
 }
 
