@@ -94,6 +94,19 @@ struct AdsManagerTest : ::testing::Test {
     world.Frame();
     ads.CancelInvoke("ShowStartUpAppOpenAd");
   }
+  static void ShowFullScreen(AdsManager& ads, AdFormat format) {
+    if (format == AdFormat::Rewarded)
+      ads.ShowRewardedAd();
+    else
+      ads.ShowInterstitialMax();
+  }
+  // A trip to the background and back; true when it brought an app-open ad up.
+  bool ReturnFromBackgroundShowsAppOpen() {
+    Application::SetPaused(true);
+    Application::SetPaused(false);
+    Run(0.2);
+    return OfflineAds::showing() != nullptr && OfflineAds::showing()->format == AdFormat::AppOpen;
+  }
   // Gone: the front of the last case, every ad and the networks' state (a fresh process).
   void Fresh(bool closeByItself = true) {
     if (front) world.Destroy(*front);
@@ -225,11 +238,7 @@ TEST_F(AdsManagerTest, FullScreenRequestsGoToTheMediationNetworkFirstThenTheDire
       NoAppOpenAtFive(ads);
       Run(2.0);
       AdsManager::isInterstialAdPresent = false;
-      if (format == AdFormat::Rewarded) {
-        ads.ShowRewardedAd();
-      } else {
-        ads.ShowInterstitialMax();
-      }
+      ShowFullScreen(ads, format);
       Run(0.1);
       const OfflineAds::Showing* shown = OfflineAds::showing();
       ASSERT_EQ(shown != nullptr, c.shownBy.has_value());
@@ -380,11 +389,7 @@ TEST_F(AdsManagerTest, NoStartUpAppOpenAdAfterAFullScreenAd) {
     presented = 0;
     ASSERT_TRUE(ads.ad);
     ads.ad->didPresent.Subscribe([&] { ++presented; });
-    if (format == AdFormat::Rewarded) {
-      ads.ShowRewardedAd();
-    } else {
-      ads.ShowInterstitialMax();
-    }
+    ShowFullScreen(ads, format);
     Run(0.5);
     ASSERT_NE(OfflineAds::showing(), nullptr);
     EXPECT_EQ(OfflineAds::showing()->format, format);
@@ -395,11 +400,7 @@ TEST_F(AdsManagerTest, NoStartUpAppOpenAdAfterAFullScreenAd) {
     EXPECT_EQ(presented, 0) << "an app-open ad right after the full-screen one";
     EXPECT_EQ(OfflineAds::showing(), nullptr);
 
-    Application::SetPaused(true);
-    Application::SetPaused(false);
-    Run(0.2);
-    ASSERT_NE(OfflineAds::showing(), nullptr);
-    EXPECT_EQ(OfflineAds::showing()->format, AdFormat::AppOpen);
+    EXPECT_TRUE(ReturnFromBackgroundShowsAppOpen());
   }
 }
 
@@ -491,21 +492,13 @@ TEST_F(AdsManagerTest, ComingBackFromAFullScreenAdShowsNoAppOpenAdOnceThenTheNex
     AdsManager& ads = Front();
     NoAppOpenAtFive(ads);
     Run(2.0);
-    if (format == AdFormat::Rewarded) {
-      ads.ShowRewardedAd();
-    } else {
-      ads.ShowInterstitialMax();
-    }
+    ShowFullScreen(ads, format);
     EXPECT_TRUE(AdsManager::isInterstialAdPresent);
     Run(20.0);  // shown, closed; the resumed notification clears the flag
     EXPECT_FALSE(AdsManager::isInterstialAdPresent);
     EXPECT_EQ(OfflineAds::showing(), nullptr);
 
-    Application::SetPaused(true);
-    Application::SetPaused(false);
-    Run(0.2);
-    ASSERT_NE(OfflineAds::showing(), nullptr);
-    EXPECT_EQ(OfflineAds::showing()->format, AdFormat::AppOpen);
+    EXPECT_TRUE(ReturnFromBackgroundShowsAppOpen());
   }
 }
 
@@ -535,11 +528,7 @@ TEST_F(AdsManagerTest, AnAppOpenAdLoadsTheNextAtItsImpressionAndTheReturnFromItS
   ASSERT_TRUE(ads.ad);
   EXPECT_NE(ads.ad, second);
 
-  Application::SetPaused(true);  // the next real return shows one
-  Application::SetPaused(false);
-  Run(0.2);
-  ASSERT_NE(OfflineAds::showing(), nullptr);
-  EXPECT_EQ(OfflineAds::showing()->format, AdFormat::AppOpen);
+  EXPECT_TRUE(ReturnFromBackgroundShowsAppOpen()) << "the next real return shows one";
 }
 
 // ---- banners ----
