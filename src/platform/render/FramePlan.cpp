@@ -53,15 +53,29 @@ Vector4 TexST(const Material& m) {
   return {slot->scale.x, slot->scale.y, slot->offset.x, slot->offset.y};
 }
 
-struct Item {
+// What a material gives its renderers, read once per material and frame (many renderers share
+// one).
+struct FromMaterial {
   DrawState state;
-  std::shared_ptr<const Mesh> mesh;
   std::shared_ptr<const Texture> texture;
-  Matrix4 model;
   Vector4 color;
   Vector4 texST;
+};
+
+// One mesh renderer in view. It points at what it shares with others (its material's reading, the
+// cut of its mesh) instead of holding copies: a frame has thousands.
+struct Item {
+  const FromMaterial* material;
+  const std::shared_ptr<const Mesh>* mesh;  // the cut drawn
+  Matrix4 model;
   float distance;
+  bool mirrored;
   bool vertexFog;
+  DrawState state() const {
+    DrawState s = material->state;
+    s.mirrored = mirrored;
+    return s;
+  }
 };
 
 // Whether fog worked out per vertex looks the same as per pixel on a thing whose box is `b`:
@@ -160,14 +174,6 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
   const auto planes = FrustumPlanes(view.viewProjection);
   const RenderSettings& settings = graphics.settings();
 
-  // What a material gives its renderers, read once per material and frame (many renderers share
-  // one).
-  struct FromMaterial {
-    DrawState state;
-    std::shared_ptr<const Texture> texture;
-    Vector4 color;
-    Vector4 texST;
-  };
   std::unordered_map<const Material*, FromMaterial> materials;
   auto fromMaterial = [&](const Material& mat) -> const FromMaterial& {
     auto [it, added] = materials.try_emplace(&mat);
@@ -182,28 +188,25 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
     const std::shared_ptr<const Mesh>& mesh = r->mesh();
     if (!mesh) continue;
     const Material& mat = r->material() ? *r->material() : DefaultMeshMaterial();
-    Matrix4 model = r->transform().localToWorldMatrix();
-    glm::mat3 linear(model);
-    float det = glm::determinant(linear);
+    const Matrix4 model = r->transform().localToWorldMatrix();
+    const float det = glm::determinant(glm::mat3(model));
     if (std::abs(det) < 1e-12f) continue;  // scaled to nothing
-    Bounds wb = mesh->bounds().Transformed(model);
+    const Bounds wb = mesh->bounds().Transformed(model);
     if (Outside(planes, wb)) {
       ++culled;
       continue;
     }
     const float distance = glm::length(wb.center() - view.position);
     // Small on screen: a coarser cut of the same shape.
-    std::shared_ptr<const Mesh> cut = mesh;
+    const std::shared_ptr<const Mesh>* cut = &mesh;
     const float pixels = glm::length(wb.size()) * view.pixelsPerMetre / std::max(distance, 1e-3f);
     for (float limit : kCutPixels) {
-      if (pixels >= limit || !cut->coarser()) break;
-      cut = cut->coarser();
+      if (pixels >= limit || !(*cut)->coarser()) break;
+      cut = &(*cut)->coarser();
     }
     const FromMaterial& m = fromMaterial(mat);
-    Item item{m.state, cut,     m.texture, model,
-              m.color, m.texST, distance,  FogIsLinearOver(wb, view, settings)};
-    item.state.mirrored = det < 0.0f;
-    (item.state.blend == BlendMode::Opaque ? solid : blended).push_back(std::move(item));
+    const Item item{&m, cut, model, distance, det < 0.0f, FogIsLinearOver(wb, view, settings)};
+    (m.state.blend == BlendMode::Opaque ? solid : blended).push_back(item);
   }
   objects = static_cast<int>(solid.size() + blended.size());
 
@@ -216,22 +219,54 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
     glm::mat3 linear(m);
     Vector3 scale{glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])};
     d.normalScale = Vector4(1.0f / (scale * scale), 0.0f);
-    d.color = it.color;
-    d.texST = it.texST;
+    d.color = it.material->color;
+    d.texST = it.material->texST;
     return d;
   };
 
   // Opaque: instanced per mesh, draw state and texture; near to far within each draw, and draws
   // in order of their nearest thing, so near things hide what lies behind before it is shaded.
-  // Each thing's batch key is ranked once (a few dozen distinct keys), so the sort compares two
-  // numbers instead of the whole key.
-  auto key = [](const Item& i) {
-    return std::make_tuple(i.state.Tie(), i.mesh->id(), i.texture ? i.texture->id() : 0, i.vertexFog);
+  // Things are grouped by what they share (material, cut, mirroring, fog), a few hundred groups at
+  // most; only the groups' batch keys are compared and ranked (groups of different materials with
+  // the same draw state and texture share a rank, and a batch), so the sort compares two numbers
+  // instead of the whole key.
+  struct GroupKey {
+    const FromMaterial* material;
+    const Mesh* mesh;
+    bool mirrored, vertexFog;
+    bool operator==(const GroupKey&) const = default;
   };
-  std::map<decltype(key(std::declval<const Item&>())), std::uint32_t> ranks;
-  std::vector<const std::uint32_t*> rankOf;
-  rankOf.reserve(solid.size());
-  for (const Item& it : solid) rankOf.push_back(&ranks.emplace(key(it), 0u).first->second);
+  struct GroupHash {
+    std::size_t operator()(const GroupKey& k) const {
+      std::size_t h = std::hash<const void*>()(k.material);
+      h = h * 31 + std::hash<const void*>()(k.mesh);
+      return h * 4 + (k.mirrored ? 2u : 0u) + (k.vertexFog ? 1u : 0u);
+    }
+  };
+  std::unordered_map<GroupKey, std::uint32_t, GroupHash> groups;
+  std::vector<const Item*> groupItems;  // one item of each group
+  std::vector<std::uint32_t> groupOf;
+  groupOf.reserve(solid.size());
+  for (const Item& it : solid) {
+    auto [g, added] = groups.try_emplace(GroupKey{it.material, it.mesh->get(), it.mirrored, it.vertexFog},
+                                         static_cast<std::uint32_t>(groupItems.size()));
+    if (added) groupItems.push_back(&it);
+    groupOf.push_back(g->second);
+  }
+  // The ties refer into the states: keep them alive while the keys are compared.
+  std::vector<DrawState> groupStates;
+  groupStates.reserve(groupItems.size());
+  for (const Item* it : groupItems) groupStates.push_back(it->state());
+  using Key = std::tuple<decltype(std::declval<const DrawState&>().Tie()), std::uint64_t, std::uint64_t, bool>;
+  std::map<Key, std::uint32_t> ranks;
+  std::vector<const std::uint32_t*> rankOfGroup;
+  rankOfGroup.reserve(groupItems.size());
+  for (std::size_t g = 0; g < groupItems.size(); ++g) {
+    const Item& it = *groupItems[g];
+    const std::shared_ptr<const Texture>& texture = it.material->texture;
+    const Key k{groupStates[g].Tie(), (*it.mesh)->id(), texture ? texture->id() : 0, it.vertexFog};
+    rankOfGroup.push_back(&ranks.emplace(k, 0u).first->second);
+  }
   std::uint32_t next = 0;
   for (auto& [k, rank] : ranks) rank = next++;
   struct Sorted {
@@ -241,7 +276,7 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
   };
   std::vector<Sorted> order;
   order.reserve(solid.size());
-  for (std::size_t k = 0; k < solid.size(); ++k) order.push_back({*rankOf[k], solid[k].distance, k});
+  for (std::size_t k = 0; k < solid.size(); ++k) order.push_back({*rankOfGroup[groupOf[k]], solid[k].distance, k});
   std::stable_sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
     if (a.rank != b.rank) return a.rank < b.rank;
     return a.distance < b.distance;
@@ -252,8 +287,8 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
     const bool same = !instanced.empty() && batchRank == o.rank;
     batchRank = o.rank;
     if (!same) {
-      instanced.push_back(
-          {it.mesh, it.texture, it.state, static_cast<int>(instances.size()), 0, it.distance, it.vertexFog});
+      instanced.push_back({*it.mesh, it.material->texture, it.state(), static_cast<int>(instances.size()), 0,
+                           it.distance, it.vertexFog});
     }
     instances.push_back(instance(it));
     instanced.back().instanceCount += 1;
@@ -264,8 +299,8 @@ void FramePlan::Build(const Graphics& graphics, const ViewSetup& view) {
   });
 
   for (const Item& it : blended) {
-    transparentInstanced.push_back(
-        {it.mesh, it.texture, it.state, static_cast<int>(instances.size()), 1, it.distance, it.vertexFog});
+    transparentInstanced.push_back({*it.mesh, it.material->texture, it.state(), static_cast<int>(instances.size()),
+                                    1, it.distance, it.vertexFog});
     instances.push_back(instance(it));
     transparent.push_back(
         {TransparentDraw::Kind::Instanced, static_cast<int>(transparentInstanced.size() - 1), it.distance});
