@@ -19,6 +19,7 @@
 #include "prefs/Prefs.h"
 #include "prefs/PrefsStore.h"
 #include "scene/SceneManager.h"
+#include "scenes/ScreenKit.h"
 #include "services/Application.h"
 #include "services/EventLog.h"
 #include "services/MainThread.h"
@@ -92,6 +93,7 @@ int Runner::Prepare() {
   using engine::Application;
   engine::Log::SetConsoleLevel(m_Options.logLevel);
   RegisterScenes();
+  scenes::PrepareTextOutlines();
   RegisterScriptHandlers(m_Script);
   RegisterFrontEnds();
   std::string error;

@@ -69,6 +69,9 @@ struct Scene {
   // The race HUD over the whole screen: title, cash, level bar with four markers, three shape
   // buttons with labels, a hint line.
   void BuildHud() {
+    // Its texts' outline widths (Text's 3 units at 88, 72, 56 and 48) get outline tiles, as the
+    // game's do while it loads.
+    Font::PrepareDefaultOutlines({3.0f / 88.0f, 3.0f / 72.0f, 3.0f / 56.0f, 3.0f / 48.0f});
     Canvas& canvas = CreateCanvas(world, "HUD");
     Transform& root = canvas.transform();
     auto top = [](RectTransform& r, float y) {

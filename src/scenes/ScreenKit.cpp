@@ -66,6 +66,20 @@ void StyleLabel(engine::Button& button, float fontSize, const Color& color, bool
 
 Color ScreenColor(const std::string& name, const Color& fallback) { return FlowColor(name, fallback); }
 
+void PrepareTextOutlines() {
+  engine::Font::PrepareDefaultOutlines({
+      1.0f / 14.0f,    // the screens' and the HUD's texts: a fourteenth of their size
+      4.0f / 54.0f,    // the racers' name tags
+      4.0f / 60.0f,    // the economy panels' buttons
+      12.0f / 190.0f,  // the place on the results
+      2.0f / 36.0f,    // the version
+      3.0f / 44.0f,    // the service screens' texts, outlined by default (3 units): the banner
+      3.0f / 56.0f,    // ... the consent form's buttons
+  });
+  // The splash's and the boot screen's titles (a few large letters, on screen for a moment) keep
+  // their 8 copies: the atlas has room for about 10 widths.
+}
+
 void AddButtonFeel(engine::Button& button) {
   engine::GameObject& go = button.gameObject();
   if (!go.GetComponent<engine::AudioSource>()) go.AddComponent<engine::AudioSource>().playOnAwake = false;

@@ -54,4 +54,8 @@ void AddButtonFeel(engine::Button& button);
 // A colour of the look's palette, `fallback` when it has none.
 engine::Color ScreenColor(const std::string& name, const engine::Color& fallback);
 
+// Gives the game font outline tiles for the outline widths the game's texts use (over their font
+// sizes), so they draw one outline quad per glyph; at start-up, before any text is drawn.
+void PrepareTextOutlines();
+
 }  // namespace scenes
