@@ -28,6 +28,7 @@
 #include "engine/World.h"
 #include "render/BrowserLoop.h"
 #include "render/Renderer.h"
+#include "app/WarmUp.h"
 #include "render/Window.h"
 #include "services/Application.h"
 #include "serviceui/ServiceViews.h"
@@ -72,6 +73,7 @@ int Loop(Runner& runner) {
   engine::Renderer& renderer = world.System<engine::Renderer>();
   try {
     renderer.Attach(*window);
+    renderer.SetWarmUpList(ReadWarmUpList());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vorning: the renderer cannot start on this OpenGL: %s\n", e.what());
     return 1;

@@ -30,12 +30,14 @@
 #include "Floor.h"
 #include "Goals.h"
 #include "app/Runner.h"
+#include "app/WarmUp.h"
 #include "engine/Engine.h"
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
 #include "graphics/Light.h"
 #include "graphics/MeshRenderer.h"
 #include "graphics/ParticleSystem.h"
+#include "render/DrawKeys.h"
 #include "render/FramePlan.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
@@ -265,6 +267,9 @@ void ReplayLevels(Window& window) {
   std::vector<double> starts;  // the frame of each level start
   double longest = 0.0;
   std::string longestWhere;
+  DrawKeySet drawKeys;  // every draw state the frames issued
+  int warmUpFrames = 0, warmedUp = 0;
+  double warmUpMs = 0.0, longestWarmUpFrame = 0.0;
   {
     app::Runner runner(options);
     if (runner.Prepare() != 0) {
@@ -274,6 +279,8 @@ void ReplayLevels(Window& window) {
     World& world = runner.world();
     Renderer& renderer = world.System<Renderer>();
     renderer.Attach(window);
+    renderer.RecordDrawKeys(&drawKeys);
+    if (!std::getenv("VORNING_BENCH_NO_WARMUP")) renderer.SetWarmUpList(app::ReadWarmUpList());
     bool started = false, levelStart = false;
     std::string scene = "Boot";
     const int listener = SceneManager::AddLoadedListener([&](const engine::Scene& s, LoadSceneMode) {
@@ -285,6 +292,14 @@ void ReplayLevels(Window& window) {
       const auto t0 = std::chrono::steady_clock::now();
       const bool more = runner.Step();
       const double ms = MsSince(t0);
+      if (renderer.lastFrame().warmedUp > 0) {
+        ++warmUpFrames;
+        warmedUp += renderer.lastFrame().warmedUp;
+        warmUpMs += renderer.lastFrame().warmUpMs;
+        longestWarmUpFrame = std::max(longestWarmUpFrame, ms);
+        if (started) std::printf("bench_render: warm-up draws after the splash (frame %lld)\n",
+                                 static_cast<long long>(world.time().frameCount));
+      }
       if (started) {
         frames.push_back(ms);
         if (ms > 25.0) {
@@ -307,6 +322,7 @@ void ReplayLevels(Window& window) {
       if (!more) break;
     }
     SceneManager::RemoveLoadedListener(listener);
+    renderer.RecordDrawKeys(nullptr);
     renderer.Detach();
   }
   std::error_code ec;
@@ -316,6 +332,23 @@ void ReplayLevels(Window& window) {
       "longest %.1f ms (%s); level starts: longest %.1f ms\n",
       levels, frames.size(), Median(frames), Percentile(frames, 99), longest, longestWhere.c_str(),
       starts.empty() ? 0.0 : *std::max_element(starts.begin(), starts.end()));
+  std::printf(
+      "bench_render: warm-up: %d draw states over %d frames, %.1f ms in all, longest of those frames %.1f "
+      "ms; the frames issued %zu draw states\n",
+      warmedUp, warmUpFrames, warmUpMs, longestWarmUpFrame, drawKeys.size());
+  if (const char* file = std::getenv("VORNING_BENCH_DRAW_STATES")) {
+    if (FILE* f = std::fopen(file, "w")) {
+      std::fputs(
+          "# The draw states the game's frames use, one a line: the renderer prepares them while the\n"
+          "# splash shows its bar (app/WarmUp.h). Written by bench_render from its replay of the levels:\n"
+          "#   VORNING_BENCH_PART=levels VORNING_BENCH_NO_WARMUP=1 \\\n"
+          "#   VORNING_BENCH_DRAW_STATES=assets/draw-states.txt build/bench/bench/render/bench_render\n"
+          "# A test (DrawStatesTest) fails when a level replay draws a state that is not here.\n",
+          f);
+      std::fputs(FormatDrawKeys(drawKeys.keys()).c_str(), f);
+      std::fclose(f);
+    }
+  }
   bench::ReportGoal("level-frame", Percentile(frames, 99), "ms", "<", 12.0);
   bench::ReportGoal("hitch", longest, "ms", "<", 33.0);
 }

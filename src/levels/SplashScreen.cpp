@@ -4,6 +4,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
+#include "graphics/Graphics.h"
 #include "monetization/AdsFront.h"
 #include "levels/Scenes.h"
 #include "scene/SceneManager.h"
@@ -37,6 +39,8 @@ void SplashScreen::Raise(float progress) {
 
 engine::Routine SplashScreen::Run() {
   HideBanner();
+  engine::Graphics& graphics = engine::Graphics::Of(world());
+  graphics.RequestWarmUp();
   co_await engine::WaitForSeconds{isStartingGame ? 1.0f : 0.0f};
 
   std::shared_ptr<engine::AsyncOperation> load =
@@ -49,6 +53,12 @@ engine::Routine SplashScreen::Run() {
     if (load->progress < 0.9f) {
       co_await engine::NextFrame{};
       continue;
+    }
+    // The renderer's warm-up finishes before the scene comes in (its frames would stall on each
+    // draw state it has not made yet), for kWarmUpWaitSeconds at most.
+    for (float waited = 0.0f; world().rendering() && graphics.warmUpLeft() > 0 && waited < kWarmUpWaitSeconds;
+         waited += engine::Time::unscaledDeltaTime()) {
+      co_await engine::NextFrame{};
     }
     // The final fill. It needs nothing of this component: the channel is an asset and the load is
     // shared, so the tween runs to the end even if the splash object is removed meanwhile.

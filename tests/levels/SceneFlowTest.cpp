@@ -16,6 +16,7 @@
 #include "levels/Init.h"
 #include "levels/Scenes.h"
 #include "levels/SplashScreen.h"
+#include "graphics/Graphics.h"
 #include "levels/UIManager.h"
 #include "prefs/Prefs.h"
 #include "prefs/PrefsStore.h"
@@ -179,6 +180,46 @@ TEST_F(SceneFlowTest, TheSecondVisitToTheSplashIsTheShortForm) {
   const double second = Loaded("GamePlay")->at("t").get<double>() - leftAt;
   EXPECT_LT(second, 0.5) << "no 1 s wait the second time";
   EXPECT_GE(second, 0.2) << "the 0.2 s final fill";
+}
+
+// The renderer's warm-up (standing in here: a drawn world and what its renderer says is left).
+TEST_F(SceneFlowTest, TheSplashAsksForTheWarmUpAndLetsTheGameInOnlyOnceItIsDone) {
+  SceneManager::Register("Splash", [](engine::World& w) {
+    auto& splash = w.CreateObject("Splash").AddComponent<SplashScreen>();
+    splash.m_LoadingProgressEventSO = &Assets::Get<FloatEventChannelSO>("LoadingProgress");
+  });
+  SceneManager::Register("GamePlay", [](engine::World& w) { w.CreateObject("Race"); });
+  engine::Graphics& graphics = engine::Graphics::Of(world);
+  world.SetRendering(true);
+  SceneManager::LoadScene("Splash");
+  world.Frame();
+  EXPECT_TRUE(graphics.TakeWarmUpRequest()) << "asked for as the splash starts";
+  graphics.SetWarmUpLeft(3);
+  for (int i = 0; i < 2 * 64; ++i) world.Frame();  // past the 1 s wait and the load
+  EXPECT_FALSE(Loaded("GamePlay")) << "held while the warm-up is not done";
+  EXPECT_NEAR(Raises("LoadingProgress").back()["value"].get<double>(), 0.45, 1e-6);
+  graphics.SetWarmUpLeft(0);
+  RunUntilLoaded("GamePlay", 10);
+  EXPECT_TRUE(Loaded("GamePlay"));
+  world.SetRendering(false);
+}
+
+TEST_F(SceneFlowTest, AWarmUpThatDoesNotEndHoldsTheSplashForItsLongestWaitOnly) {
+  SceneManager::Register("Splash", [](engine::World& w) {
+    auto& splash = w.CreateObject("Splash").AddComponent<SplashScreen>();
+    splash.m_LoadingProgressEventSO = &Assets::Get<FloatEventChannelSO>("LoadingProgress");
+  });
+  SceneManager::Register("GamePlay", [](engine::World& w) { w.CreateObject("Race"); });
+  world.SetRendering(true);
+  engine::Graphics::Of(world).SetWarmUpLeft(5);
+  SceneManager::LoadScene("Splash");
+  RunUntilLoaded("GamePlay", 64 * 10);
+  ASSERT_TRUE(Loaded("GamePlay"));
+  // The 1 s wait, the load's frames, then the longest wait for the warm-up.
+  const double t = Loaded("GamePlay")->at("t").get<double>();
+  EXPECT_GE(t, 1.0 + SplashScreen::kWarmUpWaitSeconds);
+  EXPECT_LT(t, 1.0 + SplashScreen::kWarmUpWaitSeconds + 0.5);
+  world.SetRendering(false);
 }
 
 TEST_F(SceneFlowTest, TheSplashWaitsOnGameTime) {

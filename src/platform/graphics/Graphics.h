@@ -4,9 +4,11 @@
 // live. Components register themselves; the renderer (when a window exists) only reads this.
 // Particle systems are advanced here in the animation step (step 7), also in headless runs.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Object.h"
@@ -66,6 +68,14 @@ class Graphics : public Subsystem {
   // repeats without taking numbers from the game's shared generator.
   std::uint32_t NextParticleSeed() { return m_NextSeed++; }
 
+  // The renderer's warm-up of the draw states its frames will use (the splash asks for it while
+  // its bar fills): asking again after it is done is harmless. warmUpLeft() is what the
+  // renderer still has to prepare; it stays 0 in a world that is not drawn.
+  void RequestWarmUp() { m_WarmUpRequested = true; }
+  bool TakeWarmUpRequest() { return std::exchange(m_WarmUpRequested, false); }
+  std::size_t warmUpLeft() const { return m_WarmUpLeft; }
+  void SetWarmUpLeft(std::size_t left) { m_WarmUpLeft = left; }
+
   // Called by the components the first time they become live.
   void Register(MeshRenderer& c);
   void Register(LineRenderer& c);
@@ -76,6 +86,8 @@ class Graphics : public Subsystem {
  private:
   World& m_World;
   RenderSettings m_Settings;
+  bool m_WarmUpRequested = false;
+  std::size_t m_WarmUpLeft = 0;
   std::vector<Ref<MeshRenderer>> m_Meshes;
   std::vector<Ref<LineRenderer>> m_Lines;
   std::vector<Ref<ParticleSystem>> m_Particles;

@@ -13,6 +13,7 @@
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
 #include "graphics/Light.h"
+#include "render/DrawKeys.h"
 #include "render/FramePlan.h"
 #include "render/GlResources.h"
 #include "render/Window.h"
@@ -116,8 +117,8 @@ void main() {
 
 // The sky: a grid over the whole screen at the far end of the depth range. Each grid point works
 // out how high it looks (the height of its view direction); pixels blend the two colours by it.
-constexpr int kSkyColumns = 4;
-constexpr int kSkyRows = 32;
+constexpr int kSkyColumns = kSkyGridColumns;
+constexpr int kSkyRows = kSkyGridRows;
 const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
@@ -190,20 +191,6 @@ double MsSince(std::chrono::steady_clock::time_point t) {
 
 }  // namespace
 
-// The features a surface program is compiled with.
-// kVertexFog: fog worked out per vertex, for untextured meshes only (with a texture the fog has
-// to be mixed in after it, per pixel).
-enum Feature : unsigned {
-  kLit = 1,
-  kTextured = 2,
-  kFog = 4,
-  kTwoSided = 8,
-  kVertexFog = 16,
-  kFeatureCombinations = 32
-};
-
-bool MeshFeaturesValid(unsigned f) { return !(f & kVertexFog) || ((f & kFog) && !(f & kTextured)); }
-
 struct Renderer::Gpu {
   struct Variant {
     std::unique_ptr<GlProgram> program;
@@ -227,6 +214,13 @@ struct Renderer::Gpu {
   GlProgram* current = nullptr;
   // A draw since the last stencil clear may have changed the stencil buffer.
   bool stencilWritten = false;
+  // Every draw state issued since the window was attached, and where to record them too.
+  DrawKeySet issued;
+  DrawKeySet* recording = nullptr;
+  // The warm-up: keys still to draw, and what its draws need.
+  DrawKeyQueue warmUp;
+  std::shared_ptr<const Mesh> warmMesh;
+  std::vector<std::pair<TextureKind, std::shared_ptr<Texture>>> warmTextures;
 
   // This frame's shared uniforms, set on a program the first time the frame uses it.
   struct FrameUniforms {
@@ -332,28 +326,46 @@ struct Renderer::Gpu {
     return p;
   }
 
-  unsigned Features(const DrawState& s, bool textured) const {
-    unsigned f = 0;
-    if (s.shading == Shading::Lit) f |= kLit;
-    if (textured) f |= kTextured;
-    if (frame.fogOn) f |= kFog;
-    if (s.doubleSided) f |= kTwoSided;
-    return f;
+  void Note(const DrawKey& k) {
+    issued.Add(k);
+    if (recording) recording->Add(k);
   }
 
-  void Apply(const DrawState& s) {
-    if (s.blend == BlendMode::Opaque) {
+  // The fixed-function state of a draw key (the stencil reference is not part of it).
+  void Apply(const DrawKey& k, int stencilRef = 0) {
+    if (k.blend == BlendMode::Opaque) {
       glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
     } else {
       glEnable(GL_BLEND);
-      if (s.blend == BlendMode::Additive) {
+      if (k.blend == BlendMode::Additive) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
       } else {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       }
-      glDepthMask(GL_FALSE);
     }
+    if (k.depthTest) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(k.depthWrite ? GL_TRUE : GL_FALSE);
+    if (k.stencilComp != 0) {
+      if (k.stencilOp != 0) stencilWritten = true;
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GlCompare(k.stencilComp), stencilRef, static_cast<GLuint>(k.stencilReadMask));
+      glStencilOp(GL_KEEP, GL_KEEP, GlStencilOp(k.stencilOp));
+      glStencilMask(static_cast<GLuint>(k.stencilWriteMask));
+    } else {
+      glDisable(GL_STENCIL_TEST);
+      glStencilMask(0xFF);
+    }
+    glColorMask((k.colorMask & 8) != 0, (k.colorMask & 4) != 0, (k.colorMask & 2) != 0,
+                (k.colorMask & 1) != 0);
+  }
+
+  // The faces a draw state draws.
+  void ApplyFaces(const DrawState& s) {
     if (s.doubleSided) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -361,31 +373,17 @@ struct Renderer::Gpu {
       glCullFace(GL_BACK);
     }
     glFrontFace(s.mirrored ? GL_CCW : GL_CW);  // our winding reads clockwise on screen, unmirrored
-    if (s.stencilComp != 0) {
-      if (s.stencilOp != 0) stencilWritten = true;
-      glEnable(GL_STENCIL_TEST);
-      glStencilFunc(GlCompare(s.stencilComp), s.stencilRef, static_cast<GLuint>(s.stencilReadMask));
-      glStencilOp(GL_KEEP, GL_KEEP, GlStencilOp(s.stencilOp));
-      glStencilMask(static_cast<GLuint>(s.stencilWriteMask));
-    } else {
-      glDisable(GL_STENCIL_TEST);
-      glStencilMask(0xFF);
-    }
-    glColorMask((s.colorMask & 8) != 0, (s.colorMask & 4) != 0, (s.colorMask & 2) != 0,
-                (s.colorMask & 1) != 0);
   }
 
-  void DrawMeshBatch(const MeshBatch& b) {
-    const GlMesh& m = resources.MeshFor(b.mesh);
-    Apply(b.state);
-    unsigned features = Features(b.state, b.texture != nullptr);
-    if (b.vertexFog && MeshFeaturesValid(features | kVertexFog)) features |= kVertexFog;
-    Use(meshPrograms, features, kMeshVertex, "mesh");
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, resources.TextureFor(b.texture));
-    glBindVertexArray(m.vao);
+  void Issue(const DrawKey& k, const DrawState& s) {
+    Note(k);
+    Apply(k, s.stencilRef);
+    ApplyFaces(s);
+  }
+
+  void BindInstances(std::size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const std::size_t base = static_cast<std::size_t>(b.firstInstance) * sizeof(InstanceData);
+    const std::size_t base = first * sizeof(InstanceData);
     const GLsizei stride = sizeof(InstanceData);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, row0)));
     glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, row1)));
@@ -394,39 +392,24 @@ struct Renderer::Gpu {
                           Offset(base + offsetof(InstanceData, normalScale)));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, texST)));
+  }
+
+  void DrawMeshBatch(const MeshBatch& b) {
+    const GlMesh& m = resources.MeshFor(b.mesh);
+    const DrawKey key = MeshDrawKey(b, frame.fogOn);
+    Issue(key, b.state);
+    Use(meshPrograms, key.features, kMeshVertex, "mesh");
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resources.TextureFor(b.texture));
+    glBindVertexArray(m.vao);
+    BindInstances(static_cast<std::size_t>(b.firstInstance));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
   }
 
   // One canvas: its commands in order, runs of the same texture, material colour and draw state
   // in one draw. Returns the number of draws.
   int DrawCanvas(const UiCanvasDraw& canvas, const Matrix4& viewProjection, bool inWorld) {
-    struct Run {
-      std::shared_ptr<const Texture> texture;
-      DrawState state;
-      Vector4 tint;
-      std::size_t first, count;
-    };
-    uiVertices.clear();
-    uiIndices.clear();
-    std::vector<Run> runs;
-    for (const UiDrawCommand& cmd : canvas.commands) {
-      if (cmd.mesh.empty()) continue;
-      DrawState state = DrawState::Of(cmd.material.get());
-      state.blend = BlendMode::Transparent;  // the UI always blends
-      state.doubleSided = true;
-      Vector4 tint = cmd.material ? cmd.material->color().ToVector4() : Vector4(1.0f);
-      const auto base = static_cast<std::uint32_t>(uiVertices.size());
-      for (const UiVertex& v : cmd.mesh.vertices)
-        uiVertices.push_back({v.position, v.uv, v.color.ToVector4()});
-      const std::size_t first = uiIndices.size();
-      for (std::uint32_t i : cmd.mesh.indices) uiIndices.push_back(base + i);
-      if (!runs.empty() && runs.back().texture == cmd.texture && runs.back().state == state &&
-          runs.back().tint == tint) {
-        runs.back().count += cmd.mesh.indices.size();
-      } else {
-        runs.push_back({cmd.texture, state, tint, first, cmd.mesh.indices.size()});
-      }
-    }
+    const std::vector<UiRun> runs = BuildUiRuns(canvas, uiVertices, uiIndices);
     if (runs.empty()) return 0;
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
@@ -441,14 +424,8 @@ struct Renderer::Gpu {
       glClear(GL_STENCIL_BUFFER_BIT);
       stencilWritten = false;
     }
-    if (inWorld) {
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LEQUAL);
-    } else {
-      glDisable(GL_DEPTH_TEST);
-    }
-    for (const Run& r : runs) {
-      Apply(r.state);
+    for (const UiRun& r : runs) {
+      Issue(UiDrawKey(r.state, r.texture.get(), inWorld), r.state);
       GlProgram& p = uiPrograms[r.texture ? 1 : 0];
       p.Use();
       current = &p;
@@ -457,17 +434,91 @@ struct Renderer::Gpu {
       glUniform1i(p.Uniform("uTexture"), 0);
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, resources.TextureFor(r.texture));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                     Offset(r.first * sizeof(std::uint32_t)));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
+                     Offset(r.firstIndex * sizeof(std::uint32_t)));
     }
     return static_cast<int>(runs.size());
   }
 
+  // A texture of the kind, for the warm-up.
+  const std::shared_ptr<Texture>& WarmTexture(const TextureKind& kind) {
+    for (const auto& [k, t] : warmTextures) {
+      if (k == kind) return t;
+    }
+    const int w = kind.powerOfTwoWidth ? 4 : 3, h = kind.powerOfTwoHeight ? 4 : 3;
+    auto t = std::make_shared<Texture>(w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4), 255),
+                                       "WarmUp");
+    t->SetFilter(kind.mipmapped ? TextureFilter::Linear : TextureFilter::Nearest);
+    t->SetWrap(kind.repeat ? TextureWrap::Repeat : TextureWrap::Clamp);
+    return warmTextures.emplace_back(kind, std::move(t)).second;
+  }
+
+  // One draw of the key's state with its path's program and vertex layout: a triangle with no
+  // area, or for the sky one cell of a grid too fine to cover a pixel, so nothing shows. (Not a
+  // scissor box: it changes how the driver clips, and so the vertex code it makes.)
+  void DrawWarmUp(const DrawKey& k, const Matrix4& identity) {
+    issued.Add(k);  // not recorded: a recording is of what frames draw
+    Apply(k);
+    DrawState faces;
+    faces.doubleSided = k.path == DrawPath::Ui || k.path == DrawPath::Sky || (k.features & kTwoSided);
+    ApplyFaces(faces);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, k.textured() ? resources.TextureFor(WarmTexture(k.texture)) : resources.white());
+    const SimpleVertex point[3] = {};
+    const std::uint32_t indices[3] = {0, 0, 0};
+    switch (k.path) {
+      case DrawPath::Mesh: {
+        if (!warmMesh) warmMesh = Mesh::Create("WarmUp", std::vector<Mesh::Vertex>(3), {0, 1, 2});
+        const GlMesh& m = resources.MeshFor(warmMesh);
+        Use(meshPrograms, k.features, kMeshVertex, "mesh");
+        const InstanceData one;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
+        glBindVertexArray(m.vao);
+        BindInstances(0);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        break;
+      }
+      case DrawPath::Simple: {
+        GlProgram& p = Use(simplePrograms, k.features, kSimpleVertex, "simple");
+        glUniform4f(p.Uniform("uTexST"), 1.0f, 1.0f, 0.0f, 0.0f);
+        glBindVertexArray(simpleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, simpleBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof point, point, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        break;
+      }
+      case DrawPath::Ui: {
+        GlProgram& p = uiPrograms[k.textured() ? 1 : 0];
+        p.Use();
+        current = &p;
+        glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, &identity[0][0]);
+        glUniform4f(p.Uniform("uTint"), 1.0f, 1.0f, 1.0f, 1.0f);
+        glUniform1i(p.Uniform("uTexture"), 0);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof point, point, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        break;
+      }
+      case DrawPath::Sky: {
+        sky.Use();
+        current = &sky;
+        glUniformMatrix4fv(sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, &identity[0][0]);
+        glUniform3f(sky.Uniform("uCameraPosition"), 0.0f, 0.0f, 0.0f);
+        glUniform2i(sky.Uniform("uGrid"), 1 << 24, 1 << 24);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        break;
+      }
+    }
+  }
+
   void DrawSimpleBatch(const SimpleBatch& b) {
-    Apply(b.state);
-    DrawState unlit = b.state;
-    unlit.shading = Shading::Unlit;
-    GlProgram& p = Use(simplePrograms, Features(unlit, b.texture != nullptr), kSimpleVertex, "simple");
+    const DrawKey key = SimpleDrawKey(b, frame.fogOn);
+    Issue(key, b.state);
+    GlProgram& p = Use(simplePrograms, key.features, kSimpleVertex, "simple");
     glUniform4f(p.Uniform("uTexST"), b.texST.x, b.texST.y, b.texST.z, b.texST.w);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, resources.TextureFor(b.texture));
@@ -482,6 +533,7 @@ Renderer::~Renderer() { Detach(); }
 
 void Renderer::Attach(Window& window) {
   m_Gpu = std::make_unique<Gpu>();
+  m_Gpu->recording = m_Recording;
   m_Window = &window;
   m_World.SetRendering(true);
 }
@@ -551,11 +603,9 @@ void Renderer::DrawScene(const ViewSetup& view) {
                                                        ? FramePlan::SkyCells(view, kSkyColumns, kSkyRows)
                                                        : std::vector<FramePlan::CellRun>{};
   if (!skyCells.empty()) {
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
+    gpu.Note(SkyDrawKey());
+    gpu.Apply(SkyDrawKey());
     glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gpu.sky.Use();
     gpu.current = &gpu.sky;
     Matrix4 inverse = glm::inverse(view.viewProjection);
@@ -672,6 +722,21 @@ void Renderer::Draw() {
     }
   }
 
+  // A step of the warm-up, over what this frame drew (its draws change nothing on screen).
+  if (!gpu.warmUp.empty()) {
+    const auto warmStart = std::chrono::steady_clock::now();
+    const ViewSetup none;  // identity matrices
+    gpu.frame.frame = ++m_ViewsDrawn;
+    gpu.frame.view = &none;
+    gpu.current = nullptr;
+    m_Stats.warmedUp = gpu.warmUp.Step(
+        warmUpBudgetMs, [&] { return MsSince(warmStart); }, gpu.issued,
+        [&](const DrawKey& k) { gpu.DrawWarmUp(k, none.viewProjection); });
+    gpu.frame.view = nullptr;
+    if (gpu.warmUp.empty()) gpu.warmTextures.clear();  // their GL copies go at the next purge
+    m_Stats.warmUpMs = MsSince(warmStart);
+  }
+
   // Back to plain state for the overlays.
   glBindVertexArray(0);
   glDisable(GL_DEPTH_TEST);
@@ -706,8 +771,11 @@ RgbaImage Renderer::ReadBack() const {
 
 void Renderer::Render() {
   if (!m_Window || !m_Gpu) return;
+  Graphics& graphics = Graphics::Of(m_World);
+  if (graphics.TakeWarmUpRequest()) WarmUp(m_WarmUpList);
   auto start = std::chrono::steady_clock::now();
   Draw();
+  graphics.SetWarmUpLeft(m_Gpu->warmUp.size());
   m_Stats.drawMs = MsSince(start) - m_Stats.planMs - m_Stats.uiMs;
   if (!m_PendingShots.empty()) {
     RgbaImage img = ReadBack();
@@ -726,6 +794,17 @@ void Renderer::Render() {
     m_Window->SwapBuffers();
     m_Stats.presentMs = MsSince(swapStart);
   }
+}
+
+void Renderer::WarmUp(const std::vector<DrawKey>& keys) {
+  if (m_Gpu) m_Gpu->warmUp.Add(keys, m_Gpu->issued);
+}
+
+std::size_t Renderer::warmUpLeft() const { return m_Gpu ? m_Gpu->warmUp.size() : 0; }
+
+void Renderer::RecordDrawKeys(DrawKeySet* keys) {
+  m_Recording = keys;
+  if (m_Gpu) m_Gpu->recording = keys;
 }
 
 void Renderer::RequestScreenshot(std::string path) { m_PendingShots.push_back(std::move(path)); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "render/DrawKeys.h"
 #include "render/RgbaImage.h"
 
 namespace engine {
@@ -50,6 +51,23 @@ class Renderer : public Subsystem {
   using OverlayPass = std::function<void(int width, int height)>;
   void AddOverlay(OverlayPass pass) { m_Overlays.push_back(std::move(pass)); }
 
+  // The warm-up: a software GL driver makes its code for each draw state (DrawKeys.h) the first
+  // time a draw meets it, tens of milliseconds each when its shader cache is cold. Each of these
+  // keys is drawn once, invisibly (one empty triangle each, scissored away), in the frames from
+  // now on: as many a frame as fit in warmUpBudgetMs (at least one), skipping the keys already
+  // drawn since Attach. Keys asked for again are not queued twice.
+  void WarmUp(const std::vector<DrawKey>& keys);
+  // The keys queued when the world asks for its warm-up (Graphics::RequestWarmUp); the renderer
+  // tells the world what is left of it after each frame (Graphics::warmUpLeft).
+  void SetWarmUpList(std::vector<DrawKey> keys) { m_WarmUpList = std::move(keys); }
+  const std::vector<DrawKey>& warmUpList() const { return m_WarmUpList; }
+  // Keys still queued (0 when no window is attached).
+  std::size_t warmUpLeft() const;
+  double warmUpBudgetMs = 8.0;
+  // Every key the frames draw from now on (warm-up draws aside) is added to `keys` (nullptr
+  // stops); the set must outlive the recording.
+  void RecordDrawKeys(DrawKeySet* keys);
+
   struct Stats {
     int drawCalls = 0;
     int instances = 0;
@@ -61,6 +79,8 @@ class Renderer : public Subsystem {
     double uiMs = 0.0;       // building the UI's meshes
     double drawMs = 0.0;     // issuing the GL calls
     double presentMs = 0.0;  // showing the frame (software GL finishes drawing here)
+    int warmedUp = 0;        // warm-up keys drawn
+    double warmUpMs = 0.0;   // of drawMs, the warm-up's
   };
   const Stats& lastFrame() const { return m_Stats; }
 
@@ -76,6 +96,8 @@ class Renderer : public Subsystem {
   std::vector<std::string> m_PendingShots;
   std::vector<OverlayPass> m_Overlays;
   bool m_Present = true;
+  DrawKeySet* m_Recording = nullptr;
+  std::vector<DrawKey> m_WarmUpList;
   Stats m_Stats;
   std::int64_t m_ViewsDrawn = 0;
   std::int64_t m_FramesDrawn = 0;

@@ -6,8 +6,12 @@
 #include "engine/Engine.h"
 #include "graphics/Camera.h"
 #include "graphics/Graphics.h"
+#include "graphics/LineRenderer.h"
 #include "graphics/MeshRenderer.h"
+#include "graphics/ParticleSystem.h"
+#include "graphics/Texture.h"
 #include "graphics/Screen.h"
+#include "render/DrawKeys.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "ui/Ui.h"
@@ -302,6 +306,114 @@ TEST_F(RenderTest, ScreenshotFileHasTheWindowSize) {
 
   EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/shot.png", &error));
   EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
+
+// A scene with every path: meshes lit, unlit, textured, blended, mirrored; particles; a line;
+// the sky; a screen canvas with text, a mask (the stencil) and a cut-out; a canvas in the world.
+void BuildEveryPath(World& world) {
+  GameObject& floor = CreatePrimitive(world, PrimitiveType::Box, "Floor", Color::FromHex("#808080"));
+  floor.transform().SetLocalScale({40, 0.2f, 80});
+  auto stripes = Material::Create(Colors::white);
+  stripes->SetMainTexture(Textures::Stripes(32, 4, 0.5f, Colors::white, Colors::blue));
+  world.CreateObject("Striped").AddComponent<MeshRenderer>(Mesh::Box(), stripes).transform().SetPosition({-1, 0.5f, 0});
+  auto glass = Material::Create(Color(0.5f, 0.8f, 1.0f, 0.5f));
+  glass->SetBlendMode(BlendMode::Transparent);
+  world.CreateObject("Glass").AddComponent<MeshRenderer>(Mesh::Sphere(), glass).transform().SetPosition({1, 0.5f, 0});
+  auto flat = Material::Create(Color::FromHex("#F5C518"));
+  flat->SetShading(Shading::Unlit);
+  GameObject& mirrored = world.CreateObject("Mirrored");
+  mirrored.AddComponent<MeshRenderer>(Mesh::Box(), flat);
+  mirrored.transform().SetPosition({0, 0.5f, 2});
+  mirrored.transform().SetLocalScale({-1, 1, 1});
+  world.CreateObject("Dust").AddComponent<ParticleSystem>().settings().rateOverTime = 60;
+  auto& line = world.CreateObject("Beam").AddComponent<LineRenderer>();
+  line.SetPositions({{-2, 1, 0}, {2, 1, 3}});
+  Canvas& canvas = CreateCanvas(world, "Canvas");
+  CreateText(canvas.transform(), "Label", "WARM", {800, 200}, 120).rectTransform().SetAnchoredPosition({0, 700});
+  Image& framed = CreateImage(canvas.transform(), "Window", {400, 400}, Colors::white);
+  framed.rectTransform().SetAnchoredPosition({0, -400});
+  framed.gameObject().AddComponent<Mask>();
+  CreateImage(framed.transform(), "Inside", {1000, 300}, Colors::green, Sprites::RoundedPanel(24));
+  GameObject& strip = CreateUiObject(framed.transform(), "Cutout", {1000, 100});
+  strip.AddComponent<CutOutImage>().SetTint(Colors::red);
+  Canvas& sign = CreateCanvas(world, "Sign");
+  sign.renderMode = RenderMode::WorldSpace;
+  sign.transform().SetPosition({0, 2, 1});
+  sign.transform().SetLocalScale(Vector3{0.01f});
+  CreateImage(sign.transform(), "Board", {200, 100}, Colors::white, Sprites::Circle(64));
+}
+
+TEST_F(RenderTest, TheKeysItDrawsAreTheKeysWorkedOutWithoutDrawing) {
+  REQUIRE_WINDOW();
+  Build(*window);
+  BuildEveryPath(world);
+  DrawKeySet drawn, planned;
+  renderer->RecordDrawKeys(&drawn);
+  for (int i = 0; i < 3; ++i) {
+    world.Frame();
+    AddFrameDrawKeys(world, window->drawableWidth(), window->drawableHeight(), planned);
+  }
+  renderer->RecordDrawKeys(nullptr);
+  std::string drawnText, plannedText;
+  for (const DrawKey& k : drawn.keys()) drawnText += k.ToString() + "\n";
+  for (const DrawKey& k : planned.keys()) plannedText += k.ToString() + "\n";
+  EXPECT_EQ(drawnText, plannedText);
+  EXPECT_GE(drawn.size(), 9u) << drawnText;  // every path and several states of each
+}
+
+TEST_F(RenderTest, WarmUpDrawsItsKeysFewAFrameAndShowsNothing) {
+  REQUIRE_WINDOW();
+  Build(*window);
+  BuildEveryPath(world);
+  world.Frame();
+  DrawKeySet seen;
+  AddFrameDrawKeys(world, window->drawableWidth(), window->drawableHeight(), seen);
+
+  // The scene's own keys, and some of each path it does not draw.
+  std::vector<DrawKey> list = seen.keys();
+  for (const char* line : {"mesh lit+textured+fog opaque depth=test+write mask=15 texture=npotxpot,nearest,clamp",
+                           "mesh fog+two-sided additive depth=test mask=15",
+                           "simple fog additive depth=test mask=7",
+                           "ui textured transparent depth=test mask=15 stencil=3/2/1/255 texture=potxnpot,nearest,repeat",
+                           "ui plain transparent depth=none mask=0"}) {
+    list.push_back(*DrawKey::Parse(line));
+  }
+  renderer->SetWarmUpList(list);
+  renderer->warmUpBudgetMs = 0.0;  // one a frame
+  DrawKeySet recorded;
+  renderer->RecordDrawKeys(&recorded);
+  Graphics::Of(world).RequestWarmUp();
+  world.Frame();
+  // The scene's keys were drawn already: only the five new ones are left, one a frame.
+  EXPECT_EQ(renderer->lastFrame().warmedUp, 1);
+  EXPECT_EQ(Graphics::Of(world).warmUpLeft(), 4u);
+  for (std::size_t left = 4; left > 0; --left) {
+    world.Frame();
+    EXPECT_EQ(renderer->lastFrame().warmedUp, 1);
+    EXPECT_EQ(Graphics::Of(world).warmUpLeft(), left - 1);
+  }
+  world.Frame();
+  EXPECT_EQ(renderer->lastFrame().warmedUp, 0);
+  renderer->RecordDrawKeys(nullptr);
+  EXPECT_EQ(recorded.size(), seen.size()) << "a recording holds what the frames drew, not the warm-up";
+  // Asked again, nothing is left to do.
+  Graphics::Of(world).RequestWarmUp();
+  world.Frame();
+  EXPECT_EQ(Graphics::Of(world).warmUpLeft(), 0u);
+
+  // Nothing shows: a picture with a warm-up draw in it is the picture without (captures draw the
+  // scene as it stands, without a frame between them).
+  const RgbaImage still = renderer->Capture();
+  renderer->WarmUp({*DrawKey::Parse("mesh lit+textured opaque depth=test+write mask=15 texture=npotxnpot,mipmapped,repeat"),
+                    *DrawKey::Parse("ui textured transparent depth=none mask=15 texture=npotxpot,nearest,clamp"),
+                    *DrawKey::Parse("simple plain additive depth=test mask=15")});
+  for (int i = 0; i < 3; ++i) {
+    const RgbaImage with = renderer->Capture();
+    EXPECT_EQ(renderer->lastFrame().warmedUp, 1);
+    ASSERT_EQ(with.rgba.size(), still.rgba.size());
+    EXPECT_TRUE(with.rgba == still.rgba) << "warm-up draw " << i << " left pixels";
+  }
+  EXPECT_EQ(renderer->warmUpLeft(), 0u);
 }
 
 // Hears the application's paused and resumed notifications.
