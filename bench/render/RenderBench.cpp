@@ -12,10 +12,15 @@
 //                         splash and every level start), drawn by the real renderer: the 99th
 //                         percentile of the frames after the first splash;
 //   goal hitch            the longest of those frames.
-// VORNING_BENCH_SHOT=FILE also writes what the 2,000-mesh scene looks like; VORNING_BENCH_LEVELS=N
-// replays only the first N levels; VORNING_BENCH_PART=floor (or levels) runs only that part.
+// After the replay, the breakdown of its slowest frames (per level, level starts, their parts and
+// CPU time against all frames'). VORNING_BENCH_SHOT=FILE also writes what the 2,000-mesh scene
+// looks like; VORNING_BENCH_LEVELS=N replays only the first N levels, VORNING_BENCH_FIRST=N starts
+// at level N; VORNING_BENCH_FRAMES=FILE writes every replayed frame as tab-separated values;
+// VORNING_BENCH_SHOTS=DIR:F1,F2,... takes pictures of those frames; VORNING_BENCH_PART=floor (or
+// levels) runs only that part.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Floor.h"
@@ -37,12 +43,15 @@
 #include "graphics/Light.h"
 #include "graphics/MeshRenderer.h"
 #include "graphics/ParticleSystem.h"
+#include "prefs/Prefs.h"
 #include "render/DrawKeys.h"
 #include "render/FramePlan.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "scene/SceneManager.h"
+#include "ui/Graphic.h"
 #include "ui/Ui.h"
+#include "ui/UiDrawList.h"
 
 namespace {
 
@@ -249,12 +258,191 @@ void RenderAgainstFloor(Window& window) {
   bench::ReportGoal("render-vs-floor", median / floorMedian, "x", "<=", 1.25);
 }
 
+// One frame of the level replay, as the breakdown of its slow frames reads it.
+struct ReplayFrame {
+  std::int64_t frame = 0;
+  int level = 0;  // 1 for the first GamePlay load, and so on
+  std::string scene;
+  bool levelStart = false;
+  double ms = 0, engine = 0, plan = 0, ui = 0, gl = 0, present = 0;
+  double cpuAll = 0;   // CPU time of every thread of the process over the frame
+  double cpuMain = 0;  // CPU time of the thread running the frame
+  long preempted = 0;  // involuntary context switches of the process over the frame
+  int drawCalls = 0, instances = 0, triangles = 0, transparent = 0;
+  int uiCommands = 0, uiVertices = 0;
+  std::string screens;  // the canvases' top panels drawn, '|' between
+};
+
+// What a frame shows, by the panels drawn: the results after the finish, the start screen, the
+// pause overlay (under the full-screen ads between levels), the splash, else the race.
+const char* ScreenOf(const ReplayFrame& f) {
+  if (f.scene != "GamePlay") return "splash";
+  if (f.screens.find("/LevelComplete") != std::string::npos) return "results";
+  if (f.screens.find("/StartScreen") != std::string::npos) return "start screen";
+  if (f.screens.find("/Paused") != std::string::npos) return "paused";
+  return "race";
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+long InvoluntarySwitches() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_nivcsw;
+}
+
+// What the UI draws this frame: its commands, vertices and the panels (children of a canvas's
+// root) they belong to. Built again, outside the timed frame.
+void CountUi(World& world, ReplayFrame& f) {
+  UiDrawList list = BuildUiDrawList(world);
+  std::vector<std::string> names;
+  for (const UiCanvasDraw& canvas : list.canvases) {
+    for (const UiDrawCommand& c : canvas.commands) {
+      ++f.uiCommands;
+      f.uiVertices += static_cast<int>(c.mesh.vertices.size());
+      if (!c.graphic) continue;
+      const Transform* t = &c.graphic->transform();
+      while (t->parent() && t->parent()->parent()) t = t->parent();
+      const std::string name = canvas.canvas->name() + "/" + t->gameObject().name();
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
+  for (const std::string& n : names) f.screens += (f.screens.empty() ? "" : "|") + n;
+}
+
+// The breakdown of the slowest frames: where they are (per level, level starts and the frames
+// just after, the scenes) and what their time is made of, against the median frame.
+void ReportTail(const std::vector<ReplayFrame>& frames, double p99) {
+  if (frames.empty()) return;
+  std::vector<const ReplayFrame*> tail;
+  for (const ReplayFrame& f : frames)
+    if (f.ms >= p99) tail.push_back(&f);
+  // The mean of one number of the frames in `v`.
+  auto mean = [](const std::vector<const ReplayFrame*>& v, auto get) {
+    double sum = 0;
+    for (const ReplayFrame* f : v) sum += static_cast<double>(get(*f));
+    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+  };
+  std::vector<const ReplayFrame*> all;
+  for (const ReplayFrame& f : frames) all.push_back(&f);
+  // Per level: frames, median, p99, longest, and how many of the tail it holds.
+  int levels = 0;
+  for (const ReplayFrame& f : frames) levels = std::max(levels, f.level);
+  std::printf(
+      "bench_render: per level: frames, median, p99, longest ms, frames in the tail (>= p99 %.2f ms)\n", p99);
+  for (int level = 1; level <= levels; ++level) {
+    std::vector<double> ms;
+    int inTail = 0;
+    for (const ReplayFrame& f : frames) {
+      if (f.level != level) continue;
+      ms.push_back(f.ms);
+      inTail += f.ms >= p99 ? 1 : 0;
+    }
+    if (ms.empty()) continue;
+    std::printf("bench_render:   level %2d: %5zu frames, median %5.2f, p99 %5.2f, longest %5.1f, tail %3d\n",
+                level, ms.size(), Median(ms), Percentile(ms, 99), *std::max_element(ms.begin(), ms.end()),
+                inTail);
+  }
+  // Where in a level the tail frames are: the level start, the 60 frames after it, later.
+  int atStart = 0, nearStart = 0;
+  {
+    std::int64_t lastStart = -1000000;
+    std::size_t k = 0;
+    for (const ReplayFrame& f : frames) {
+      if (f.levelStart) lastStart = f.frame;
+      if (k < tail.size() && tail[k] == &f) {
+        if (f.levelStart)
+          ++atStart;
+        else if (f.frame - lastStart <= 60)
+          ++nearStart;
+        ++k;
+      }
+    }
+  }
+  std::printf("bench_render: tail: %zu frames; %d level starts, %d within 60 frames after one, %zu later\n",
+              tail.size(), atStart, nearStart, tail.size() - static_cast<std::size_t>(atStart + nearStart));
+  // Per screen: the same numbers, and the median CPU time of all threads.
+  std::printf(
+      "bench_render: per screen: frames, median, p99 ms, frames in the tail, median CPU of all threads\n");
+  for (const char* screen : {"race", "start screen", "paused", "results", "splash"}) {
+    std::vector<double> ms, cpu;
+    int inTail = 0;
+    for (const ReplayFrame& f : frames) {
+      if (std::string_view(ScreenOf(f)) != screen) continue;
+      ms.push_back(f.ms);
+      cpu.push_back(f.cpuAll);
+      inTail += f.ms >= p99 ? 1 : 0;
+    }
+    if (ms.empty()) continue;
+    std::printf("bench_render:   %-12s %5zu frames, median %5.2f, p99 %5.2f, tail %3d, CPU %5.2f\n", screen,
+                ms.size(), Median(ms), Percentile(ms, 99), inTail, Median(cpu));
+  }
+  auto phases = [&](const char* what, const std::vector<const ReplayFrame*>& v) {
+    std::printf(
+        "bench_render: %s mean %.2f ms: engine %.2f, plan %.2f, UI %.2f, GL calls %.2f, present %.2f; CPU of "
+        "all "
+        "threads %.2f ms, of the frame's thread %.2f; %.1f preemptions; %.0f draw calls, %.0f triangles\n",
+        what, mean(v, [](const ReplayFrame& f) { return f.ms; }),
+        mean(v, [](const ReplayFrame& f) { return f.engine; }),
+        mean(v, [](const ReplayFrame& f) { return f.plan; }),
+        mean(v, [](const ReplayFrame& f) { return f.ui; }),
+        mean(v, [](const ReplayFrame& f) { return f.gl; }),
+        mean(v, [](const ReplayFrame& f) { return f.present; }),
+        mean(v, [](const ReplayFrame& f) { return f.cpuAll; }),
+        mean(v, [](const ReplayFrame& f) { return f.cpuMain; }),
+        mean(v, [](const ReplayFrame& f) { return f.preempted; }),
+        mean(v, [](const ReplayFrame& f) { return f.drawCalls; }),
+        mean(v, [](const ReplayFrame& f) { return f.triangles; }));
+  };
+  phases("all frames:", all);
+  phases("tail frames:", tail);
+}
+
+// Writes every frame of the replay as a line of tab-separated values (VORNING_BENCH_FRAMES=FILE).
+void WriteFrames(const std::vector<ReplayFrame>& frames, const char* path) {
+  FILE* f = std::fopen(path, "w");
+  if (!f) {
+    std::fprintf(stderr, "bench_render: cannot write %s\n", path);
+    return;
+  }
+  std::fprintf(
+      f,
+      "frame\tlevel\tscene\tstart\tms\tengine\tplan\tui\tgl\tpresent\tcpu_all\tcpu_main\tpreempted\tdraws\t"
+      "instances\ttriangles\ttransparent\tui_commands\tui_vertices\tscreens\n");
+  for (const ReplayFrame& r : frames) {
+    std::fprintf(
+        f,
+        "%lld\t%d\t%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%ld\t%d\t%d\t%d\t%d\t%d\t%d\t%s\n",
+        static_cast<long long>(r.frame), r.level, r.scene.c_str(), r.levelStart ? 1 : 0, r.ms, r.engine,
+        r.plan, r.ui, r.gl, r.present, r.cpuAll, r.cpuMain, r.preempted, r.drawCalls, r.instances,
+        r.triangles, r.transparent, r.uiCommands, r.uiVertices, r.screens.c_str());
+  }
+  std::fclose(f);
+}
+
 // level-frame and hitch: the game's own runner from the boot scene with the bot playing, every
 // frame drawn into the window and timed (the manual clock: 1/60 s of game time a frame, unpaced).
 void ReplayLevels(Window& window) {
   namespace fs = std::filesystem;
   int levels = 14;
   if (const char* n = std::getenv("VORNING_BENCH_LEVELS")) levels = std::max(1, std::atoi(n));
+  const char* framesFile = std::getenv("VORNING_BENCH_FRAMES");
+  // VORNING_BENCH_SHOTS=DIR:F1,F2,...: pictures of those frames (DIR/frame-F.png), to see what they draw.
+  std::string shotDir;
+  std::vector<std::int64_t> shotFrames;
+  if (const char* shots = std::getenv("VORNING_BENCH_SHOTS")) {
+    std::string spec = shots;
+    const std::size_t colon = spec.find(':');
+    shotDir = spec.substr(0, colon);
+    for (std::size_t at = colon; at != std::string::npos && at + 1 < spec.size();) {
+      shotFrames.push_back(std::atoll(spec.c_str() + at + 1));
+      at = spec.find(',', at + 1);
+    }
+  }
   const fs::path prefs =
       fs::temp_directory_path() / ("vorning_bench_render_" + std::to_string(getpid()) + ".db");
   app::RunOptions options;
@@ -263,10 +451,7 @@ void ReplayLevels(Window& window) {
   options.prefs = prefs.string();
   options.autoplay = true;
   options.levels = levels;
-  std::vector<double> frames;
-  std::vector<double> starts;  // the frame of each level start
-  double longest = 0.0;
-  std::string longestWhere;
+  std::vector<ReplayFrame> frames;
   DrawKeySet drawKeys;  // every draw state the frames issued
   int warmUpFrames = 0, warmedUp = 0;
   double warmUpMs = 0.0, longestWarmUpFrame = 0.0;
@@ -276,19 +461,32 @@ void ReplayLevels(Window& window) {
       std::fprintf(stderr, "bench_render: the game cannot start; levels not replayed\n");
       return;
     }
+    // VORNING_BENCH_FIRST=N starts the replay at level N (for looking at one level's frames).
+    if (const char* first = std::getenv("VORNING_BENCH_FIRST"))
+      Prefs::SetInt("Demo_Levels", std::max(0, std::atoi(first) - 1));
     World& world = runner.world();
     Renderer& renderer = world.System<Renderer>();
     renderer.Attach(window);
     renderer.RecordDrawKeys(&drawKeys);
     if (!std::getenv("VORNING_BENCH_NO_WARMUP")) renderer.SetWarmUpList(app::ReadWarmUpList());
     bool started = false, levelStart = false;
+    int level = 0;
     std::string scene = "Boot";
     const int listener = SceneManager::AddLoadedListener([&](const engine::Scene& s, LoadSceneMode) {
       scene = s.name;
-      if (s.name == "GamePlay") started = levelStart = true;
+      if (s.name == "GamePlay") {
+        started = levelStart = true;
+        ++level;
+      }
     });
+    frames.reserve(60000);
     for (;;) {
       window.PollEvents(world);
+      const std::int64_t next = world.time().frameCount + 1;
+      if (std::find(shotFrames.begin(), shotFrames.end(), next) != shotFrames.end())
+        renderer.RequestScreenshot(shotDir + "/frame-" + std::to_string(next) + ".png");
+      const double cpu0 = CpuMs(), main0 = ThreadCpuMs();
+      const long switches0 = InvoluntarySwitches();
       const auto t0 = std::chrono::steady_clock::now();
       const bool more = runner.Step();
       const double ms = MsSince(t0);
@@ -301,22 +499,34 @@ void ReplayLevels(Window& window) {
                                  static_cast<long long>(world.time().frameCount));
       }
       if (started) {
-        frames.push_back(ms);
+        ReplayFrame f;
+        f.cpuAll = CpuMs() - cpu0;
+        f.cpuMain = ThreadCpuMs() - main0;
+        f.preempted = InvoluntarySwitches() - switches0;
+        const Renderer::Stats& st = renderer.lastFrame();
+        f.frame = world.time().frameCount;
+        f.level = level;
+        f.scene = scene;
+        f.levelStart = levelStart;
+        f.ms = ms;
+        f.plan = st.planMs;
+        f.ui = st.uiMs;
+        f.gl = st.drawMs;
+        f.present = st.presentMs;
+        f.engine = ms - st.planMs - st.uiMs - st.drawMs - st.presentMs;
+        f.drawCalls = st.drawCalls;
+        f.instances = st.instances;
+        f.triangles = st.triangles;
+        f.transparent = st.transparent;
+        CountUi(world, f);
         if (ms > 25.0) {
-          const Renderer::Stats& st = renderer.lastFrame();
           std::printf(
               "bench_render: slow frame %lld (%s%s): %.1f ms, of it the engine %.1f, plan %.1f, UI %.1f, GL "
-              "calls %.1f, present %.1f\n",
-              static_cast<long long>(world.time().frameCount), scene.c_str(),
-              levelStart ? ", a level start" : "", ms, ms - st.planMs - st.uiMs - st.drawMs - st.presentMs,
-              st.planMs, st.uiMs, st.drawMs, st.presentMs);
+              "calls %.1f, present %.1f; CPU of all threads %.1f ms, %ld preemptions\n",
+              static_cast<long long>(f.frame), scene.c_str(), levelStart ? ", a level start" : "", ms,
+              f.engine, f.plan, f.ui, f.gl, f.present, f.cpuAll, f.preempted);
         }
-        if (levelStart) starts.push_back(ms);
-        if (ms > longest) {
-          longest = ms;
-          longestWhere = (levelStart ? "a level start, frame " : scene + ", frame ") +
-                         std::to_string(world.time().frameCount);
-        }
+        frames.push_back(std::move(f));
         levelStart = false;
       }
       if (!more) break;
@@ -327,10 +537,23 @@ void ReplayLevels(Window& window) {
   }
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(prefs.string() + suffix, ec);
+  std::vector<double> ms, starts;
+  double longest = 0.0;
+  std::string longestWhere;
+  for (const ReplayFrame& f : frames) {
+    ms.push_back(f.ms);
+    if (f.levelStart) starts.push_back(f.ms);
+    if (f.ms > longest) {
+      longest = f.ms;
+      longestWhere =
+          (f.levelStart ? "a level start, frame " : f.scene + ", frame ") + std::to_string(f.frame);
+    }
+  }
+  const double p99 = Percentile(ms, 99);
   std::printf(
       "bench_render: %d levels replayed, %zu frames after the splash: median %.2f ms, p99 %.2f ms, "
       "longest %.1f ms (%s); level starts: longest %.1f ms\n",
-      levels, frames.size(), Median(frames), Percentile(frames, 99), longest, longestWhere.c_str(),
+      levels, frames.size(), Median(ms), p99, longest, longestWhere.c_str(),
       starts.empty() ? 0.0 : *std::max_element(starts.begin(), starts.end()));
   std::printf(
       "bench_render: warm-up: %d draw states over %d frames, %.1f ms in all, longest of those frames %.1f "
@@ -349,7 +572,9 @@ void ReplayLevels(Window& window) {
       std::fclose(f);
     }
   }
-  bench::ReportGoal("level-frame", Percentile(frames, 99), "ms", "<", 12.0);
+  ReportTail(frames, p99);
+  if (framesFile) WriteFrames(frames, framesFile);
+  bench::ReportGoal("level-frame", p99, "ms", "<", 12.0);
   bench::ReportGoal("hitch", longest, "ms", "<", 33.0);
 }
 

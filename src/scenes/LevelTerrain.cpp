@@ -122,18 +122,30 @@ class TerrainPart : public LevelPart {
                     {width, thickness, length}, rotation);
   }
 
-  // Visible steps of about 0.35 each under the stairs' slope.
+  // Visible steps of about 0.35 each under the stairs' slope, alternating two colours. Each step
+  // looks like a column from the base up to its tread, but only the part above the step before it
+  // is a full-width block (its riser and tread); below that the column is two thin walls at the
+  // track's sides, which give the stairs' side faces. The same surfaces show from outside, without
+  // every riser reaching down to the base behind the steps in front of it: seen from the foot of
+  // a long flight those hidden risers covered the screen many times over, and each was drawn.
   void Steps(Transform& g, const std::string& name, const StretchData& s) {
     const float hw = HalfWidth(s);
     const int count = std::max(2, static_cast<int>(std::round(s.rise / 0.35f)));
     const float stepZ = s.length / static_cast<float>(count);
     const float stepY = s.rise / static_cast<float>(count);
+    constexpr float kSideWall = 0.05f;
+    float below = m_Base;  // the tread of the step before, the base for the first
     for (int k = 0; k < count; ++k) {
       const float z0 = s.z0 + stepZ * static_cast<float>(k);
       const float top = s.y0 + stepY * (static_cast<float>(k) + 0.5f);
       auto material = k % 2 == 0 ? m_Palette.material("StairSlope") : m_Palette.material("TrackEdge");
-      VisualBox(g, name + "_Step" + Index(static_cast<std::size_t>(k)), {-hw, m_Base, z0},
-                {hw, top, z0 + stepZ}, material);
+      const std::string step = name + "_Step" + Index(static_cast<std::size_t>(k));
+      VisualBox(g, step, {-hw, below, z0}, {hw, top, z0 + stepZ}, material);
+      if (below > m_Base) {
+        VisualBox(g, step + "_SideL", {-hw, m_Base, z0}, {-hw + kSideWall, below, z0 + stepZ}, material);
+        VisualBox(g, step + "_SideR", {hw - kSideWall, m_Base, z0}, {hw, below, z0 + stepZ}, material);
+      }
+      below = top;
     }
   }
 

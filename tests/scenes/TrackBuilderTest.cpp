@@ -5,6 +5,7 @@
 
 #include "RaceHarness.h"
 #include "engine/Engine.h"
+#include "graphics/MeshRenderer.h"
 #include "physics/Collider.h"
 #include "physics/Physics.h"
 #include "race/FinishPoint.h"
@@ -164,6 +165,74 @@ TEST_F(TrackBuilderTest, PropsStandOnePerLaneOrWhereTheyAreGiven) {
   noBoat.transform().Walk(
       [&](Transform& t) { stoppers += t.gameObject().CompareTag("BoatStopper") ? 1 : 0; });
   EXPECT_EQ(stoppers, 0) << "no boat, nothing to stop";
+}
+
+// The stairs look like one column per step from the base up to its tread, in two alternating
+// colours, while the blocks drawn for them do not cover the screen again and again behind the
+// steps in front (each full-width riser reaching down to the base did).
+TEST_F(TrackBuilderTest, StairsShowColumnsOfAlternatingColoursWithoutHiddenRisers) {
+  GameObject& root = Build();
+  const StretchData& s = data.levels[0].track[1];
+  ASSERT_EQ(s.terrain, Terrain::StairSlope);
+  Transform* stairs = root.transform().Find(std::string(kTrackName) + "/S01_StairSlope");
+  ASSERT_NE(stairs, nullptr);
+  struct Block {
+    Bounds box;
+    Color color;
+  };
+  std::vector<Block> blocks;
+  stairs->Walk([&](Transform& t) {
+    if (auto* r = t.gameObject().GetComponent<MeshRenderer>())
+      blocks.push_back({r->bounds(), r->material()->color()});
+  });
+  ASSERT_FALSE(blocks.empty());
+  float base = blocks.front().box.min.y;
+  for (const Block& b : blocks) base = std::min(base, b.box.min.y);
+
+  const int count = static_cast<int>(std::round(s.rise / 0.35f));
+  const float hw = s.width / 2.0f, stepZ = s.length / static_cast<float>(count);
+  const float stepY = s.rise / static_cast<float>(count);
+  auto top = [&](int k) { return s.y0 + stepY * (static_cast<float>(k) + 0.5f); };
+  const Color colours[] = {data.look.color("StairSlope"), data.look.color("TrackEdge")};
+  // The colours of the blocks that hold `p` (none: empty).
+  auto at = [&](Vector3 p) {
+    std::vector<Color> found;
+    for (const Block& b : blocks)
+      if (b.box.Contains(p)) found.push_back(b.color);
+    return found;
+  };
+  constexpr float kIn = 0.005f;  // how far inside or outside a face the samples are
+  for (int k = 0; k < count; ++k) {
+    SCOPED_TRACE("step " + std::to_string(k));
+    const float z0 = s.z0 + stepZ * static_cast<float>(k), z1 = z0 + stepZ, zm = (z0 + z1) / 2.0f;
+    const float below = k == 0 ? base : top(k - 1);
+    const Color want = colours[k % 2];
+    std::vector<Vector3> inside, outside;
+    for (float x : {-hw + kIn, -hw / 2.0f, 0.0f, hw / 3.0f, hw - kIn}) {
+      inside.push_back({x, top(k) - kIn, zm});                   // the tread
+      inside.push_back({x, (below + top(k)) / 2.0f, z0 + kIn});  // the riser above the step before
+      outside.push_back({x, top(k) + kIn, zm});
+      outside.push_back({x, (below + top(k)) / 2.0f, z0 - kIn});
+    }
+    for (float side : {-1.0f, 1.0f}) {
+      for (float y : {base + kIn, (base + below) / 2.0f, below, top(k) - kIn}) {
+        inside.push_back({side * (hw - kIn), y, zm});  // the side face, from the base up
+        outside.push_back({side * (hw + kIn), y, zm});
+      }
+    }
+    for (const Vector3& p : inside) {
+      const std::vector<Color> found = at(p);
+      ASSERT_FALSE(found.empty()) << "nothing at " << p.x << ", " << p.y << ", " << p.z;
+      for (const Color& c : found) EXPECT_EQ(c, want) << "at " << p.x << ", " << p.y << ", " << p.z;
+    }
+    for (const Vector3& p : outside)
+      EXPECT_TRUE(at(p).empty()) << "a block at " << p.x << ", " << p.y << ", " << p.z;
+  }
+  // What the blocks' faces towards the foot of the stairs cover: about the flight seen from the
+  // front, not a column's height for every step.
+  float front = 0.0f;
+  for (const Block& b : blocks) front += b.box.size().x * b.box.size().y;
+  EXPECT_LT(front, 1.25f * s.width * (top(count - 1) - base));
 }
 
 }  // namespace
