@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 
@@ -221,6 +222,10 @@ struct Renderer::Gpu {
   DrawKeyQueue warmUp;
   std::shared_ptr<const Mesh> warmMesh;
   std::vector<std::pair<TextureKind, std::shared_ptr<Texture>>> warmTextures;
+  // Triangles handed to the driver in one piece (0: the whole frame, at the swap), and how many
+  // went since the last hand-over.
+  long handOverTriangles = 0;
+  long sinceHandOver = 0;
 
   // This frame's shared uniforms, set on a program the first time the frame uses it.
   struct FrameUniforms {
@@ -375,6 +380,16 @@ struct Renderer::Gpu {
     glFrontFace(s.mirrored ? GL_CCW : GL_CW);  // our winding reads clockwise on screen, unmirrored
   }
 
+  // After a draw of `triangles`: hands what was drawn since the last time to the driver once it
+  // makes a part of the frame's size (see Renderer::SetHandOverTriangles).
+  void Drawn(long triangles) {
+    if (handOverTriangles <= 0) return;
+    sinceHandOver += triangles;
+    if (sinceHandOver < handOverTriangles) return;
+    glFlush();
+    sinceHandOver = 0;
+  }
+
   void Issue(const DrawKey& k, const DrawState& s) {
     Note(k);
     Apply(k, s.stencilRef);
@@ -404,6 +419,7 @@ struct Renderer::Gpu {
     glBindVertexArray(m.vao);
     BindInstances(static_cast<std::size_t>(b.firstInstance));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.instanceCount);
+    Drawn(static_cast<long>(m.indexCount / 3) * b.instanceCount);
   }
 
   // One canvas: its commands in order, runs of the same texture, material colour and draw state
@@ -436,6 +452,7 @@ struct Renderer::Gpu {
       glBindTexture(GL_TEXTURE_2D, resources.TextureFor(r.texture));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
                      Offset(r.firstIndex * sizeof(std::uint32_t)));
+      Drawn(static_cast<long>(r.indexCount / 3));
     }
     return static_cast<int>(runs.size());
   }
@@ -524,6 +541,7 @@ struct Renderer::Gpu {
     glBindTexture(GL_TEXTURE_2D, resources.TextureFor(b.texture));
     glBindVertexArray(simpleVao);
     glDrawArrays(GL_TRIANGLES, b.firstVertex, b.vertexCount);
+    Drawn(b.vertexCount / 3);
   }
 };
 
@@ -534,8 +552,19 @@ Renderer::~Renderer() { Detach(); }
 void Renderer::Attach(Window& window) {
   m_Gpu = std::make_unique<Gpu>();
   m_Gpu->recording = m_Recording;
+  // llvmpipe bins the draws on this thread and its own threads rasterise them only once they are
+  // flushed: handed the whole frame at the swap, they wait while it is binned, and this thread
+  // waits while they rasterise. Handed over in parts, they rasterise one while the next is binned.
+  // A GPU gets the frame in one piece (a tile-based one would write out and reload its tiles at
+  // every flush).
+  const auto* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  m_Gpu->handOverTriangles = driver && std::strstr(driver, "llvmpipe") ? kSoftwareHandOverTriangles : 0;
   m_Window = &window;
   m_World.SetRendering(true);
+}
+
+void Renderer::SetHandOverTriangles(int triangles) {
+  if (m_Gpu) m_Gpu->handOverTriangles = std::max(triangles, 0);
 }
 
 void Renderer::Detach() {

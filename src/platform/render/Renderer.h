@@ -46,6 +46,13 @@ class Renderer : public Subsystem {
   // Whether Render() shows each frame (on by default; benchmarks turn it off).
   void SetPresent(bool on) { m_Present = on; }
 
+  // The driver is handed the frame's draws (glFlush) every time about this many triangles have
+  // gone since the last time; 0 hands the frame over in one piece, at the swap. Attach chooses it
+  // by the driver: kSoftwareHandOverTriangles on llvmpipe, whose rasteriser threads then work on
+  // one part of the frame while the next is sent, else 0. It changes no pixel.
+  static constexpr int kSoftwareHandOverTriangles = 6000;
+  void SetHandOverTriangles(int triangles);
+
   // A pass drawn after the scene each frame, in the order added (the UI); it gets the drawable
   // size in pixels. Passes run with the GL context current and the viewport set.
   using OverlayPass = std::function<void(int width, int height)>;

@@ -158,6 +158,46 @@ TEST_F(RenderTest, SceneWithUiImageAndTextOnTop) {
   EXPECT_FALSE(right.b > 0.8f && right.r < 0.2f) << "the empty half shows what is behind: " << right.ToHex();
 }
 
+// Handing the driver the frame in parts (after every draw here) gives the very pixels of handing
+// it over in one piece: opaque batches, a transparent thing, particles and an outlined text.
+TEST_F(RenderTest, AFrameHandedOverInPartsIsTheFrameHandedOverWhole) {
+  REQUIRE_WINDOW();
+  Build(*window);
+  GameObject& floor = CreatePrimitive(world, PrimitiveType::Box, "Floor", Color::FromHex("#808080"));
+  floor.transform().SetLocalScale({20, 0.2f, 20});
+  floor.transform().SetPosition({0, -0.1f, 0});
+  const PrimitiveType kinds[] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Cylinder};
+  for (int i = 0; i < 30; ++i) {
+    CreatePrimitive(world, kinds[i % 3], "Prop", Color::FromHex(i % 2 ? "#E02020" : "#2060E0"))
+        .transform()
+        .SetPosition({static_cast<float>(i % 6) - 2.5f, 0.5f, static_cast<float>(i / 6) * 1.5f - 2.0f});
+  }
+  auto glass = Material::Create(Color(0.2f, 0.9f, 0.3f, 0.5f));
+  glass->SetBlendMode(BlendMode::Transparent);
+  GameObject& ball = CreatePrimitive(world, PrimitiveType::Sphere, "Glass", Colors::white);
+  ball.GetComponent<MeshRenderer>()->SetMaterial(glass);
+  ball.transform().SetPosition({0, 1.0f, -3.0f});
+  GameObject& dust = world.CreateObject("Dust");
+  dust.transform().SetPosition({1, 0.3f, -2});
+  ParticleSystem& ps = dust.AddComponent<ParticleSystem>();
+  ps.settings().rateOverTime = 60;
+  ps.settings().randomSeed = 7;
+  Canvas& canvas = CreateCanvas(world, "Canvas");
+  CreateText(canvas.transform(), "Title", "LEVEL 12", {900, 160}, 120);
+  for (int i = 0; i < 30; ++i) world.Frame();
+
+  renderer->SetHandOverTriangles(0);
+  const RgbaImage whole = renderer->Capture();
+  renderer->SetHandOverTriangles(1);
+  const RgbaImage parts = renderer->Capture();
+  ASSERT_EQ(parts.width, whole.width);
+  ASSERT_EQ(parts.height, whole.height);
+  std::size_t differing = 0;
+  for (std::size_t k = 0; k < whole.rgba.size(); ++k) differing += whole.rgba[k] != parts.rgba[k];
+  EXPECT_EQ(differing, 0u);
+  EXPECT_FALSE(ps.particles().empty()) << "the particles are in the picture";
+}
+
 // An inset camera draws over the screen's UI inside its own rect only, with its own clear and its
 // own view: a green box far from the main camera's scene, seen in the top-right quarter over a
 // white panel; the main camera's red box and the panel elsewhere are untouched.
