@@ -11,7 +11,8 @@
 //   goal level-frame      levels 1 to 14 as the game plays them (the bot racing, through the
 //                         splash and every level start), drawn by the real renderer: the 99th
 //                         percentile of the frames after the first splash;
-//   goal hitch            the longest of those frames.
+//   goal hitch            the longest of those frames; the figure level-frame-cpu is the 99th
+//                         percentile of those frames' CPU time over all threads.
 // After the replay, the breakdown of its slowest frames (per level, level starts, their parts and
 // CPU time against all frames'). VORNING_BENCH_SHOT=FILE also writes what the 2,000-mesh scene
 // looks like; VORNING_BENCH_LEVELS=N replays only the first N levels, VORNING_BENCH_FIRST=N starts
@@ -574,6 +575,12 @@ void ReplayLevels(Window& window) {
   }
   ReportTail(frames, p99);
   if (framesFile) WriteFrames(frames, framesFile);
+  // The frames' CPU time over all threads (the program's and the rasteriser's): what the content
+  // costs, without the time a frame waits for a core on a busy machine.
+  std::vector<double> cpu;
+  for (const ReplayFrame& f : frames) cpu.push_back(f.cpuAll);
+  bench::ReportFigure("level-frame-cpu", Percentile(cpu, 99), "ms",
+                      "p99 of the replayed frames' CPU time over all threads");
   bench::ReportGoal("level-frame", p99, "ms", "<", 12.0);
   bench::ReportGoal("hitch", longest, "ms", "<", 33.0);
 }
