@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "engine/Log.h"
 #include "engine/Unicode.h"
@@ -332,18 +333,41 @@ std::shared_ptr<Font> BakeDefault() {
   return nullptr;
 }
 
-const std::shared_ptr<Font>& DefaultFont() {
-  static const std::shared_ptr<Font> font = BakeDefault();
-  return font;
+// The shared font is baked when a text first needs it (a run that draws no text never bakes it),
+// with the outline widths prepared before that.
+struct DefaultState {
+  std::mutex mutex;
+  bool made = false;
+  std::shared_ptr<Font> font;
+  std::vector<float> pending;
+};
+DefaultState& Shared() {
+  static DefaultState state;
+  return state;
 }
 
 }  // namespace
 
-std::shared_ptr<const Font> Font::Default() { return DefaultFont(); }
+std::shared_ptr<const Font> Font::Default() {
+  DefaultState& s = Shared();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.made) {
+    s.made = true;
+    s.font = BakeDefault();
+    if (s.font && !s.pending.empty()) s.font->AddOutlines(s.pending);
+    s.pending.clear();
+  }
+  return s.font;
+}
 
 void Font::PrepareDefaultOutlines(const std::vector<float>& outlines) {
-  if (const std::shared_ptr<Font>& font = DefaultFont()) font->AddOutlines(outlines);
-
+  DefaultState& s = Shared();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (!s.made) {
+    s.pending.insert(s.pending.end(), outlines.begin(), outlines.end());
+  } else if (s.font) {
+    s.font->AddOutlines(outlines);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -59,9 +59,10 @@ class Font {
   // nullptr and an error naming the file when it cannot.
   static std::shared_ptr<const Font> Load(const std::string& path, float bakeSize = 64.0f,
                                           const std::vector<float>& outlines = {});
-  // Adds outline tiles to the shared game font for these outline widths over font sizes. It makes
-  // the atlas again (a new texture, uploaded at its next draw): call it while loading, before the
-  // texts that use these widths are drawn, never in the middle of a race.
+  // Adds outline tiles to the shared game font for these outline widths over font sizes: when the
+  // font is baked (the first text that needs it), or at once when it is there already, making the
+  // atlas again (a new texture, uploaded at its next draw). Call it while loading, before the texts
+  // that use these widths are drawn, never in the middle of a race.
   static void PrepareDefaultOutlines(const std::vector<float>& outlines);
 
   const std::string& name() const { return m_Name; }

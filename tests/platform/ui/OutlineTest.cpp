@@ -253,5 +253,18 @@ TEST_F(OutlineTest, PreparingWidthsAddsEachOnceAndStopsWhereTheAtlasIsFull) {
               (1.0f - ub.yMax()) * static_cast<float>(plain->atlas()->height()), 1e-3f);
 }
 
+TEST_F(OutlineTest, TheSharedFontGetsTheWidthsPreparedBeforeOrAfterItIsBaked) {
+  // Whether a text has made the shared font already or not (the order of the tests decides), a
+  // prepared width has its tiles by the time a text draws with it; one not prepared has none.
+  Font::PrepareDefaultOutlines({1.0f / 19.0f});
+  auto font = Font::Default();
+  ASSERT_TRUE(font);
+  EXPECT_NE(font->OutlineFor(64.0f / 19.0f), nullptr);
+  EXPECT_EQ(font->OutlineFor(64.0f / 23.0f), nullptr);
+  Font::PrepareDefaultOutlines({1.0f / 23.0f});
+  EXPECT_NE(Font::Default()->OutlineFor(64.0f / 23.0f), nullptr);
+  EXPECT_EQ(Quads(Make(*Font::Default(), "ok", 46.0f, 2.0f)), 4u);
+}
+
 }  // namespace
 }  // namespace uitest
