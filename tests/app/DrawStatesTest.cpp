@@ -20,6 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every level in a normal build; under the address sanitizer (about 35 times slower here, five
+// minutes for the 14) the first three, the normal build's run covering the rest.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLevels = 3;
+#else
+constexpr int kLevels = 14;
+#endif
+
 TEST(DrawStatesTest, TheShippedListCoversWhatAReplayOfTheLevelsDraws) {
   const fs::path prefs = fs::temp_directory_path() / ("vorning_draw_states_" + std::to_string(getpid()) + ".db");
   app::RunOptions options;
@@ -27,7 +35,7 @@ TEST(DrawStatesTest, TheShippedListCoversWhatAReplayOfTheLevelsDraws) {
   options.seed = 1;
   options.prefs = prefs.string();
   options.autoplay = true;
-  options.levels = 14;
+  options.levels = kLevels;
   engine::DrawKeySet used;
   std::vector<engine::DrawKey> list;
   int frames = 0;
@@ -45,7 +53,7 @@ TEST(DrawStatesTest, TheShippedListCoversWhatAReplayOfTheLevelsDraws) {
   }
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(prefs.string() + suffix, ec);
-  EXPECT_GT(frames, 14 * 1500);  // every level was played
+  EXPECT_GT(frames, kLevels * 1500);  // every level was played
 
   engine::DrawKeySet listed;
   for (const engine::DrawKey& k : list) listed.Add(k);
