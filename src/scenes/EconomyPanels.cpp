@@ -271,16 +271,24 @@ RewardMeter BuildRewardMeter(Transform& parent, int baseReward, bool active) {
   if (!active) card.gameObject().SetActive(false);
   Transform& root = card.transform();
 
-  // The dial: the half disc of x2, the x4 and x8 bands over it, a white hub hiding the middle.
+  // The dial: the half disc of x2, the x4 and x8 bands over it, a white hub hiding the middle. The
+  // bands are drawn as upper half discs and narrower (radial fills), so nothing of the dial needs a
+  // cover below its foot.
   GameObject& dial = engine::CreateUiObject(root, "Dial", {kRadius * 2.0f, kRadius * 2.0f});
   dial.GetComponent<RectTransform>()->SetAnchoredPosition({0.0f, 40.0f});
   DialBand(dial.transform(), "Band2", kRadius, kLeftSide, FlowColor("EconomyBand2", {0.239f, 0.482f, 0.949f, 1.0f}));
   DialBand(dial.transform(), "Band4", kRadius, 0.65f * kLeftSide, FlowColor("EconomyBand4", Ribbon()));
   DialBand(dial.transform(), "Band8", kRadius, 0.31f * kLeftSide,
            FlowColor("EconomyBand8", {0.239f, 0.745f, 0.353f, 1.0f}));
+  // Only the hub's upper half: the bands are upper half discs, and below their foot the hub
+  // would be the card's own colour over the card.
   Image& hub = engine::CreateImage(dial.transform(), "Hub", {kRadius * 0.9f, kRadius * 0.9f}, PanelColor(),
                                    engine::Sprites::Circle(256));
   hub.raycastTarget = false;
+  hub.type = engine::ImageType::Filled;
+  hub.fillMethod = engine::FillMethod::Vertical;
+  hub.fillOrigin = engine::FillOrigin::Top;
+  hub.SetFillAmount(0.5f);
   // Each band's multiplier on it, half way along the ring.
   const std::pair<const char*, float> marks[] = {{"x2", 0.825f}, {"x4", 0.48f}, {"x8", 0.0f}};
   for (const auto& [mark, at] : marks) {
@@ -304,11 +312,6 @@ RewardMeter BuildRewardMeter(Transform& parent, int baseReward, bool active) {
   needleImage.gameObject().AddComponent<engine::Animator>(NeedleSwing(kLeftSide * 0.97f));
   Image& knob = engine::CreateImage(dial.transform(), "Knob", {80.0f, 80.0f}, Ink(), engine::Sprites::Circle(96));
   knob.raycastTarget = false;
-  // Cover the lower half of the disc: the dial is a half dial.
-  Image& cover = Panel(root, "DialBase", {kRadius * 2.0f + 20.0f, kRadius}, PanelColor(), 8);
-  cover.raycastTarget = false;
-  cover.rectTransform().SetAnchoredPosition({0.0f, 40.0f - kRadius / 2.0f - 42.0f});
-  cover.transform().SetSiblingIndex(dial.transform().GetSiblingIndex() + 1);
 
   Text& reward = Label(root, "Reward", "+" + std::to_string(baseReward), {600.0f, 140.0f}, 110.0f, {0.0f, -150.0f});
   reward.color = CoinColor();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -168,3 +169,39 @@ TEST_F(EconomyPanelsTest, AnUpgradeCardAtItsLastLevelShowsMaxWhole) {
 }
 
 }  // namespace
+
+// The dial is a half dial: its bands and hub draw nothing below its foot (where they would be
+// drawn only to be covered, or would show the card's own colour over the card), and the hub
+// still covers the bands' middle above it.
+TEST_F(EconomyPanelsTest, TheRewardDialDrawsOnlyItsUpperHalf) {
+  Transform& root = Canvas();
+  scenes::RewardMeter meter;
+  {
+    World::ConstructionScope scope(*world);
+    meter = scenes::BuildRewardMeter(root, 50);
+  }
+  world->Frame();
+  Transform* dial = meter.root->transform().Find("Dial");
+  ASSERT_NE(dial, nullptr);
+  // In the dial's own units, its foot at the origin (the card pops in with a scale).
+  const float radius = RectTransform::Of(dial->gameObject()).rect().width / 2.0f;
+  for (const char* name : {"Band2", "Band4", "Band8", "Hub"}) {
+    SCOPED_TRACE(name);
+    Transform* part = dial->Find(name);
+    ASSERT_NE(part, nullptr);
+    UiMesh mesh;
+    part->gameObject().GetComponent<Image>()->PopulateMesh(mesh);
+    ASSERT_FALSE(mesh.vertices.empty());
+    float top = -1e9f;
+    for (const UiVertex& v : mesh.vertices) {
+      const Vector3 at = dial->InverseTransformPoint(part->TransformPoint(v.position));
+      EXPECT_GE(at.y, -0.01f * radius);
+      top = std::max(top, at.y);
+    }
+    // The hub (0.9 of the radius across) still reaches its full height over the bands' middle;
+    // a band's fan runs out to its square's edges, the circle cut by the sprite.
+    if (std::string(name) == "Hub") EXPECT_NEAR(top, 0.45f * radius, 0.01f * radius);
+  }
+  // Nothing else of the card's colour is laid over the dial's lower half.
+  EXPECT_EQ(meter.root->transform().Find("DialBase"), nullptr);
+}
