@@ -114,16 +114,13 @@ void Font::AddOutlines(const std::vector<float>& outlines) {
     m_OutlineOffsets.push_back(offset);
     added = true;
   }
-  if (added || !m_Atlas) MakeAtlas();
+  if (added || m_AtlasRows == 0) MakeAtlas();
 }
 
 void Font::MakeAtlas() {
   // The packed glyphs on top, then a shelf of tiles per outline width below them (rows from the
   // top here; flipped into the texture at the end).
-  struct Placed {
-    int layer, glyph, x, y;
-  };
-  std::vector<Placed> tiles;
+  std::vector<TilePlace> tiles;
   std::vector<int> margins;
   std::vector<float> offsets;
   int x = 0, y = m_Side + kTilePadding, shelf = 0;
@@ -140,7 +137,7 @@ void Font::MakeAtlas() {
       return m_Boxes[static_cast<std::size_t>(a)].y1 - m_Boxes[static_cast<std::size_t>(a)].y0 >
              m_Boxes[static_cast<std::size_t>(b)].y1 - m_Boxes[static_cast<std::size_t>(b)].y0;
     });
-    std::vector<Placed> layer;
+    std::vector<TilePlace> layer;
     int lx = x, ly = y, lshelf = shelf;
     bool fits = true;
     for (int g : order) {
@@ -174,33 +171,16 @@ void Font::MakeAtlas() {
   m_OutlineOffsets = offsets;
   const int used = tiles.empty() ? m_Side : y + shelf;
   const int rows = NextPowerOfTwo(std::max(used, m_Side));
-  const std::size_t side = static_cast<std::size_t>(m_Side);
-
-  std::vector<std::uint8_t> alpha(side * static_cast<std::size_t>(rows), 0);
-  std::copy(m_Pack.begin(), m_Pack.end(), alpha.begin());
-  for (const Placed& t : tiles) {
-    const Box& b = m_Boxes[static_cast<std::size_t>(t.glyph)];
-    const int margin = margins[static_cast<std::size_t>(t.layer)];
-    const int w = b.x1 - b.x0 + 2 * margin, h = b.y1 - b.y0 + 2 * margin;
-    const std::vector<std::uint8_t> c =
-        OutlineCoverage(&m_Pack[static_cast<std::size_t>(b.y0) * side + static_cast<std::size_t>(b.x0)], b.x1 - b.x0,
-                        b.y1 - b.y0, m_Side, offsets[static_cast<std::size_t>(t.layer)], margin);
-    for (int r = 0; r < h; ++r) {
-      std::copy_n(&c[static_cast<std::size_t>(r) * static_cast<std::size_t>(w)], w,
-                  &alpha[static_cast<std::size_t>(t.y + r) * side + static_cast<std::size_t>(t.x)]);
-    }
+  // The place of everything is known now; the pixels wait for the first draw (atlas()).
+  {
+    std::lock_guard<std::mutex> lock(m_AtlasMutex);
+    m_AtlasRows = rows;
+    m_Tiles = tiles;
+    m_Margins = margins;
+    m_TileOffsets = offsets;
+    // Pixels made already (a texture drawn) are made again at once, not in a later frame.
+    if (m_Atlas) m_Atlas = MakeAtlasPixels();
   }
-  // Rows flipped: texture row 0 is the bottom (v = 0).
-  std::vector<std::uint8_t> rgba(alpha.size() * 4);
-  for (int r = 0; r < rows; ++r) {
-    const std::size_t src = static_cast<std::size_t>(r) * side;
-    std::size_t dst = static_cast<std::size_t>(rows - 1 - r) * side * 4;
-    for (std::size_t i = 0; i < side; ++i, dst += 4) {
-      rgba[dst] = rgba[dst + 1] = rgba[dst + 2] = 255;
-      rgba[dst + 3] = alpha[src + i];
-    }
-  }
-  m_Atlas = std::make_shared<Texture>(m_Side, rows, std::move(rgba), "font " + m_Name);
 
   const float w = static_cast<float>(m_Side), h = static_cast<float>(rows);
   auto uvOf = [&](int x0, int y0, int x1, int y1) {
@@ -227,7 +207,7 @@ void Font::MakeAtlas() {
     layer.tiles.resize(m_Boxes.size());
     m_Outlines.push_back(std::move(layer));
   }
-  for (const Placed& t : tiles) {
+  for (const TilePlace& t : tiles) {
     OutlineLayer& layer = m_Outlines[static_cast<std::size_t>(t.layer)];
     const Box& b = m_Boxes[static_cast<std::size_t>(t.glyph)];
     const float m = static_cast<float>(layer.margin) / m_BakeSize;
@@ -238,6 +218,50 @@ void Font::MakeAtlas() {
     tile.index = t.glyph;
   }
 }
+
+std::shared_ptr<const Texture> Font::MakeAtlasPixels() const {
+  const int rows = m_AtlasRows;
+  const std::size_t side = static_cast<std::size_t>(m_Side);
+
+  std::vector<std::uint8_t> alpha(side * static_cast<std::size_t>(rows), 0);
+  std::copy(m_Pack.begin(), m_Pack.end(), alpha.begin());
+  for (const TilePlace& t : m_Tiles) {
+    const Box& b = m_Boxes[static_cast<std::size_t>(t.glyph)];
+    const int margin = m_Margins[static_cast<std::size_t>(t.layer)];
+    const int w = b.x1 - b.x0 + 2 * margin, h = b.y1 - b.y0 + 2 * margin;
+    const std::vector<std::uint8_t> c =
+        OutlineCoverage(&m_Pack[static_cast<std::size_t>(b.y0) * side + static_cast<std::size_t>(b.x0)], b.x1 - b.x0,
+                        b.y1 - b.y0, m_Side, m_TileOffsets[static_cast<std::size_t>(t.layer)], margin);
+    for (int r = 0; r < h; ++r) {
+      std::copy_n(&c[static_cast<std::size_t>(r) * static_cast<std::size_t>(w)], w,
+                  &alpha[static_cast<std::size_t>(t.y + r) * side + static_cast<std::size_t>(t.x)]);
+    }
+  }
+  // Rows flipped: texture row 0 is the bottom (v = 0).
+  std::vector<std::uint8_t> rgba(alpha.size() * 4);
+  for (int r = 0; r < rows; ++r) {
+    const std::size_t src = static_cast<std::size_t>(r) * side;
+    std::size_t dst = static_cast<std::size_t>(rows - 1 - r) * side * 4;
+    for (std::size_t i = 0; i < side; ++i, dst += 4) {
+      rgba[dst] = rgba[dst + 1] = rgba[dst + 2] = 255;
+      rgba[dst + 3] = alpha[src + i];
+    }
+  }
+  return std::make_shared<Texture>(m_Side, rows, std::move(rgba), "font " + m_Name);
+}
+
+std::shared_ptr<const Texture> Font::atlas() const {
+  std::lock_guard<std::mutex> lock(m_AtlasMutex);
+  if (!m_Atlas && m_Side > 0) m_Atlas = MakeAtlasPixels();
+  return m_Atlas;
+}
+
+bool Font::atlasMade() const {
+  std::lock_guard<std::mutex> lock(m_AtlasMutex);
+  return m_Atlas != nullptr;
+}
+
+int Font::atlasHeight() const { return m_AtlasRows; }
 
 const Font::OutlineLayer* Font::OutlineFor(float offsetTexels) const {
   for (const OutlineLayer& l : m_Outlines) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,7 +67,14 @@ class Font {
   static void PrepareDefaultOutlines(const std::vector<float>& outlines);
 
   const std::string& name() const { return m_Name; }
-  const std::shared_ptr<const Texture>& atlas() const { return m_Atlas; }
+  // The atlas texture: the glyphs and their outline tiles. Their place (every uv, the atlas's
+  // size) is known from the bake on; the pixels are made the first time this is asked for, which
+  // is the first draw of a text (a run that never draws, headless, never makes them: the tiles'
+  // coverage costs tens of milliseconds). Later outline widths make them again at once.
+  std::shared_ptr<const Texture> atlas() const;
+  bool atlasMade() const;   // whether the pixels are made yet
+  int atlasHeight() const;  // rows of the atlas (its width is the packed glyphs' side)
+  int atlasWidth() const { return m_Side; }
   // Distance between baselines at size 1 (times the font size).
   float lineHeight() const { return m_LineHeight; }
   float ascent() const { return m_Ascent; }
@@ -110,7 +118,9 @@ class Font {
   friend struct FontBaker;
   // Outline tiles for these widths over sizes, the ones not there yet; then the atlas again.
   void AddOutlines(const std::vector<float>& outlines);
+  // The place of the glyphs and tiles in the atlas (uvs, outline layers, size), no pixels.
   void MakeAtlas();
+  std::shared_ptr<const Texture> MakeAtlasPixels() const;
 
   struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // texels of the packed glyphs, rows from the top
@@ -122,7 +132,16 @@ class Font {
   std::vector<Box> m_Boxes;          // per baked glyph
   std::vector<float> m_OutlineOffsets;
   std::vector<OutlineLayer> m_Outlines;
-  std::shared_ptr<const Texture> m_Atlas;
+  // Where MakeAtlas put the tiles: what MakeAtlasPixels fills in.
+  struct TilePlace {
+    int layer, glyph, x, y;
+  };
+  int m_AtlasRows = 0;
+  std::vector<TilePlace> m_Tiles;
+  std::vector<int> m_Margins;
+  std::vector<float> m_TileOffsets;
+  mutable std::mutex m_AtlasMutex;
+  mutable std::shared_ptr<const Texture> m_Atlas;
   std::unordered_map<char32_t, Glyph> m_Glyphs;
   Glyph m_Missing{};
   float m_LineHeight = 1.2f;

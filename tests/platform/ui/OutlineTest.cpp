@@ -253,6 +253,82 @@ TEST_F(OutlineTest, PreparingWidthsAddsEachOnceAndStopsWhereTheAtlasIsFull) {
               (1.0f - ub.yMax()) * static_cast<float>(plain->atlas()->height()), 1e-3f);
 }
 
+TEST_F(OutlineTest, TheAtlasPixelsWaitForTheFirstDrawWithTheLayoutKnownAtOnce) {
+  // A font whose texture nobody has asked for has no pixels yet, but every quad and uv a text
+  // lays out is already where it is drawn from; the pixels, made when first asked for, are those
+  // of a font whose texture was made at once.
+  std::vector<float> widths;
+  for (float o : kOffsets) widths.push_back(o / 64.0f);
+  auto eager = Font::Load(FontFile(), 64.0f, widths);
+  ASSERT_TRUE(eager);
+  const std::shared_ptr<const Texture> eagerAtlas = eager->atlas();
+  ASSERT_TRUE(eagerAtlas);
+  EXPECT_TRUE(eager->atlasMade());
+
+  auto lazy = Font::Load(FontFile(), 64.0f, widths);
+  ASSERT_TRUE(lazy);
+  EXPECT_FALSE(lazy->atlasMade());
+  EXPECT_EQ(lazy->atlasWidth(), eagerAtlas->width());
+  EXPECT_EQ(lazy->atlasHeight(), eagerAtlas->height());
+  ASSERT_EQ(lazy->outlines().size(), eager->outlines().size());
+  for (float o : kOffsets) EXPECT_NE(lazy->OutlineFor(o), nullptr) << o;
+  for (const char* text : {"Wg", "2nd", "Zo\xC3\xAB", "$1,250"}) {
+    for (float width : {0.0f, 3.0f, 4.0f, 2.5f}) {
+      const UiMesh a = Make(*lazy, text, 56.0f, width), b = Make(*eager, text, 56.0f, width);
+      ASSERT_EQ(a.vertices.size(), b.vertices.size()) << text << " " << width;
+      for (std::size_t v = 0; v < a.vertices.size(); ++v) {
+        EXPECT_EQ(a.vertices[v].position, b.vertices[v].position) << text << " " << width << " " << v;
+        EXPECT_EQ(a.vertices[v].uv, b.vertices[v].uv) << text << " " << width << " " << v;
+      }
+    }
+  }
+  EXPECT_FALSE(lazy->atlasMade()) << "laying texts out made the pixels";
+
+  const std::shared_ptr<const Texture> lazyAtlas = lazy->atlas();
+  ASSERT_TRUE(lazyAtlas);
+  EXPECT_TRUE(lazy->atlasMade());
+  EXPECT_EQ(lazy->atlas(), lazyAtlas) << "made once, then kept";
+  ASSERT_EQ(lazyAtlas->width(), eagerAtlas->width());
+  ASSERT_EQ(lazyAtlas->height(), eagerAtlas->height());
+  EXPECT_TRUE(lazyAtlas->pixels() == eagerAtlas->pixels());
+}
+
+TEST_F(OutlineTest, WidthsPreparedAfterTheSharedAtlasIsDrawnMakeItsPixelsAgainAtOnce) {
+  // Once the texture is drawn, a new width gives a new texture there and then (at load), not at
+  // the next text's draw; the tiles already there keep their pixels.
+  auto font = Font::Default();
+  ASSERT_TRUE(font);
+  Font::PrepareDefaultOutlines({1.0f / 31.0f});
+  const std::shared_ptr<const Texture> before = font->atlas();
+  ASSERT_TRUE(before);
+  const UiMesh m = Make(*font, "A", 62.0f, 2.0f);
+  Font::PrepareDefaultOutlines({1.0f / 37.0f});
+  EXPECT_TRUE(font->atlasMade());
+  const std::shared_ptr<const Texture> after = font->atlas();
+  EXPECT_NE(after, before);
+  EXPECT_NE(font->OutlineFor(64.0f / 37.0f), nullptr);
+  // The first quad is the outline tile of 'A' at 2/62: the same texels in both textures.
+  ASSERT_EQ(Quads(m), 2u);
+  const Rect uv = QuadUv(m, 0);
+  const int x0 = static_cast<int>(std::lround(uv.xMin() * static_cast<float>(before->width())));
+  const int x1 = static_cast<int>(std::lround(uv.xMax() * static_cast<float>(before->width())));
+  const int y0 = static_cast<int>(std::lround((1.0f - uv.yMax()) * static_cast<float>(before->height())));
+  const int y1 = static_cast<int>(std::lround((1.0f - uv.yMin()) * static_cast<float>(before->height())));
+  ASSERT_LT(x0, x1);
+  ASSERT_LT(y0, y1);
+  const UiMesh again = Make(*font, "A", 62.0f, 2.0f);
+  const Rect uv2 = QuadUv(again, 0);
+  const int bx = static_cast<int>(std::lround(uv2.xMin() * static_cast<float>(after->width())));
+  const int by = static_cast<int>(std::lround((1.0f - uv2.yMax()) * static_cast<float>(after->height())));
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      // Rows from the top of each texture.
+      ASSERT_EQ(before->GetPixel(x, before->height() - 1 - y).a, after->GetPixel(bx + x - x0, after->height() - 1 - (by + y - y0)).a)
+          << x << "," << y;
+    }
+  }
+}
+
 TEST_F(OutlineTest, TheSharedFontGetsTheWidthsPreparedBeforeOrAfterItIsBaked) {
   // Whether a text has made the shared font already or not (the order of the tests decides), a
   // prepared width has its tiles by the time a text draws with it; one not prepared has none.
