@@ -436,12 +436,12 @@ void ReplayLevels(Window& window) {
   std::string shotDir;
   std::vector<std::int64_t> shotFrames;
   if (const char* shots = std::getenv("VORNING_BENCH_SHOTS")) {
-    std::string spec = shots;
-    const std::size_t colon = spec.find(':');
-    shotDir = spec.substr(0, colon);
-    for (std::size_t at = colon; at != std::string::npos && at + 1 < spec.size();) {
-      shotFrames.push_back(std::atoll(spec.c_str() + at + 1));
-      at = spec.find(',', at + 1);
+    std::string list = shots;
+    const std::size_t colon = list.find(':');
+    shotDir = list.substr(0, colon);
+    for (std::size_t at = colon; at != std::string::npos && at + 1 < list.size();) {
+      shotFrames.push_back(std::atoll(list.c_str() + at + 1));
+      at = list.find(',', at + 1);
     }
   }
   const fs::path prefs =

@@ -335,26 +335,20 @@ void AddSceneKeys(const Graphics& graphics, const ViewSetup& view, FramePlan& pl
 
 }  // namespace
 
+Camera* FrameCamera(Graphics& graphics) {
+  auto cameras = graphics.cameras();
+  for (Camera* c : cameras)
+    if (c->CompareTag("MainCamera") && !c->inset()) return c;
+  for (Camera* c : cameras)
+    if (!c->inset()) return c;
+  return nullptr;
+}
+
 // Walks the frame as Renderer::Draw does (the renderer records what it really issues; a window
 // test holds the two to the same keys).
 void AddFrameDrawKeys(World& world, int width, int height, DrawKeySet& keys) {
   Graphics& graphics = Graphics::Of(world);
-  Camera* camera = nullptr;
-  auto cameras = graphics.cameras();
-  for (Camera* c : cameras) {
-    if (c->CompareTag("MainCamera") && !c->inset()) {
-      camera = c;
-      break;
-    }
-  }
-  if (!camera) {
-    for (Camera* c : cameras) {
-      if (!c->inset()) {
-        camera = c;
-        break;
-      }
-    }
-  }
+  Camera* camera = FrameCamera(graphics);
   FramePlan plan;
   const ViewSetup view = ViewSetup::For(camera, width, height);
   if (view.hasCamera) AddSceneKeys(graphics, view, plan, kSkyGridColumns, kSkyGridRows, keys);
@@ -368,7 +362,7 @@ void AddFrameDrawKeys(World& world, int width, int height, DrawKeySet& keys) {
     }
   }
   if (!view.hasCamera) return;
-  for (Camera* c : cameras) {
+  for (Camera* c : graphics.cameras()) {
     if (!c->inset()) continue;
     const ViewportRect& r = c->rect();
     const int w = static_cast<int>(std::lround(r.width * static_cast<float>(width)));

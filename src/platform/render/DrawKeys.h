@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class Camera;
+class Graphics;
 class Texture;
 class World;
 struct UiCanvasDraw;
@@ -153,6 +155,8 @@ std::string FormatDrawKeys(const std::vector<DrawKey>& keys);
 // The keys the renderer would issue for one frame of `world` at width x height pixels (its main
 // camera's view and the inset cameras', the sky, lines and particles, the UI's canvases), worked
 // out without drawing; headless runs and tests use it.
+// The camera a frame is drawn from: the world's main camera, else its first live one (not an inset).
+Camera* FrameCamera(Graphics& graphics);
 void AddFrameDrawKeys(World& world, int width, int height, DrawKeySet& keys);
 
 }  // namespace engine

@@ -674,23 +674,7 @@ void Renderer::Draw() {
   Graphics& graphics = Graphics::Of(m_World);
   const RenderSettings& rs = graphics.settings();
 
-  // The main camera of this world, else its first live camera.
-  Camera* camera = nullptr;
-  auto cameras = graphics.cameras();
-  for (Camera* c : cameras) {
-    if (c->CompareTag("MainCamera") && !c->inset()) {
-      camera = c;
-      break;
-    }
-  }
-  if (!camera) {
-    for (Camera* c : cameras) {
-      if (!c->inset()) {
-        camera = c;
-        break;
-      }
-    }
-  }
+  Camera* camera = FrameCamera(graphics);
   const ViewSetup view = ViewSetup::For(camera, width, height);
 
   glDisable(GL_SCISSOR_TEST);
@@ -728,7 +712,7 @@ void Renderer::Draw() {
 
   // The inset cameras over the UI, each in its own part of the screen with its own clear.
   if (view.hasCamera) {
-    for (Camera* c : cameras) {
+    for (Camera* c : graphics.cameras()) {
       if (!c->inset()) continue;
       const ViewportRect& r = c->rect();
       const int x = static_cast<int>(std::lround(r.x * static_cast<float>(width)));
